@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vesk {
+
+// The seven rows in order, one pass each: six accented vowels become vowel and
+// apostrophe, then "confondi" is expanded.
+std::string RewriteCommand(std::string_view typed);
+
+inline constexpr std::string_view kNotConnectedMessage = "Dovresti collegarti prima...";
+// The status line written after the echo flag was switched to nowOn.
+std::string_view EchoToggleMessage(bool nowOn);
+
+} // namespace vesk

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk {
+
+// The macro file beside the program.
+std::filesystem::path MacroFilePath(const std::filesystem::path& programFolder);
+// The start-up probe: can the file be opened for reading?
+bool ProbeMacroFile(const std::filesystem::path& file);
+// The whole file as bytes; nullopt when it cannot be read.
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);
+
+// Lines of the file: CR LF, a lone CR and a lone LF each end a line; a last line
+// without a line end counts; the line end is not part of the line.
+std::vector<std::string> SplitMacroLines(std::string_view content);
+// Every header's name ("#name"), in file order, duplicates included.
+std::vector<std::string> ReadMacroNames(std::string_view content);
+// The lines the runner sends for the name, in file order, without line ends.
+std::vector<std::string> MacroLinesToSend(std::string_view content, std::string_view name);
+
+} // namespace vesk

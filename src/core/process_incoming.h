@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/auto_reply.h"
+#include "core/screen.h"
+#include "platform/clipboard.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vesk {
+
+using LineSender = std::function<void(std::string_view line)>;
+
+// One received batch on its way to the screen: IAC NOP removal, link catching,
+// formatting (unless the batch opens with "!", "%" or '"'), the append, and last the
+// auto-reply's lines handed to send. An empty screen takes the batch as received.
+void ProcessIncoming(Screen& screen, std::string batch, Clipboard& clipboard,
+                     const ReplySettings& reply, const LineSender& send);
+
+} // namespace vesk

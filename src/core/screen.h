@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk {
+
+inline constexpr std::string_view kBanner = "VesK Telnet Client\r\n";
+
+// The transcript: one string of Windows-1252 bytes, lines separated by CR LF.
+// Writers only append, except replace() (the clear command). Observers learn what
+// changed so that a view never has to copy the whole text.
+class Screen {
+public:
+    struct Change {
+        enum class Kind { Appended, Replaced };
+        Kind kind;
+        // For Appended: the text's size before the append; the new bytes are
+        // text().substr(appendedFrom). For Replaced: 0.
+        std::size_t appendedFrom;
+    };
+    using Observer = std::function<void(const Change&)>;
+
+    explicit Screen(std::string initial = std::string(kBanner));
+
+    const std::string& text() const { return m_text; }
+    bool empty() const { return m_text.empty(); }
+
+    // Every call notifies observers, even an empty append: each write to the screen
+    // scrolls the view to its end.
+    void append(std::string_view bytes);
+    void replace(std::string text);
+
+    int addObserver(Observer observer);
+    void removeObserver(int id);
+
+private:
+    void notify(const Change& change);
+
+    std::string m_text;
+    std::vector<std::pair<int, Observer>> m_observers;
+    int m_nextObserverId = 1;
+};
+
+// "*** " and the message; one CR LF before it and two after it, or only one after it
+// on an empty screen.
+void PrintStatus(Screen& screen, std::string_view message);
+// "> " and the command, only while echoOn; CR LF after it unless the screen was empty.
+void PrintEcho(Screen& screen, std::string_view command, bool echoOn);
+
+} // namespace vesk

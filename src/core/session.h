@@ -1,0 +1,113 @@
+#pragma once
+
+#include "core/auto_reply.h"
+#include "core/screen.h"
+#include "platform/clipboard.h"
+#include "platform/socket.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk {
+
+inline constexpr std::string_view kCaptionStart = "VesK Telnet Client";
+// Spelled "Vesk" on purpose: the caption after the server closed the connection.
+inline constexpr std::string_view kCaptionRemoteClosed = "Vesk Telnet Client";
+inline constexpr std::string_view kCaptionError = "Telnet";
+
+struct SessionConfig {
+    std::string maintainerEmail;    // named by the unknown-error message
+    std::filesystem::path macroFile; // read afresh by every macro run
+};
+
+// What the window observes of the session. Every default does nothing.
+class SessionObserver {
+public:
+    virtual ~SessionObserver() = default;
+    virtual void captionChanged(const std::string& /*caption*/) {}
+    virtual void connectedChanged(bool /*connected*/) {}
+    virtual void echoChanged(bool /*on*/) {}
+    virtual void autoReplyChanged(bool /*on*/) {}
+    // The connection was established: the command line takes the input focus.
+    virtual void focusCommandLine() {}
+};
+
+// The program's shared state (the screen, the connected, echo and auto-reply flags,
+// ReplyText, ReplyShout and the caption) and everything that changes it: the
+// connection's lifecycle, the socket's events, and every way of sending.
+class Session : public SocketEvents {
+public:
+    Session(Socket& socket, Clipboard& clipboard, SessionConfig config);
+    ~Session() override;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Screen& screen() { return m_screen; }
+    const Screen& screen() const { return m_screen; }
+    Socket& socket() { return m_socket; }
+    const std::string& caption() const { return m_caption; }
+    bool connected() const { return m_connected; }
+    bool echo() const { return m_echo; }
+    bool autoReply() const { return m_reply.enabled; }
+    const std::string& ReplyText() const { return m_reply.text; }
+    int ReplyShout() const { return m_reply.shout; }
+
+    void addObserver(SessionObserver* observer);
+    void removeObserver(SessionObserver* observer);
+
+    // Start-up and the settings: sets the echo flag without a status line.
+    void setEcho(bool on);
+    // The echo command: switches the flag and writes "ECHO is now ON"/"OFF".
+    void toggleEcho();
+
+    // The connect request. hideDialog runs after the socket was asked to connect and
+    // before the attempt line is written.
+    void connectRequest(std::string_view host, std::string_view port,
+                        const std::function<void()>& hideDialog = {});
+    // The disconnect command.
+    void disconnect();
+
+    // Enter on the command line with the typed text. Returns what the command line
+    // holds afterwards: empty, or the typed text when it could not be delivered.
+    std::string enterCommand(std::string_view typed);
+    // The Guemap walk over the clipboard's text.
+    void WalkGuemapPath();
+    // "Esegui" of the macro dialog. false (and nothing happens) while the connected
+    // flag is down: the dialog then stays open.
+    bool RunMacro(std::string_view name);
+
+    // "Attiva" and "Disattiva" of the auto-reply dialog.
+    void activateAutoReply(std::string text, bool shout);
+    void deactivateAutoReply();
+
+    // The clear command's screen text.
+    void clearScreen();
+
+    // SocketEvents
+    void onSocketConnect() override;
+    void onSocketClose() override;
+    void onSocketDataArrival(std::size_t bytesWaiting) override;
+    void onSocketError(int number) override;
+
+private:
+    std::string hostAndPort() const;
+    void setCaption(std::string caption);
+    void setConnected(bool connected);
+    bool canDeliver() const;
+    void sendLine(std::string_view line);
+
+    Socket& m_socket;
+    Clipboard& m_clipboard;
+    SessionConfig m_config;
+    Screen m_screen;
+    std::string m_caption{kCaptionStart};
+    bool m_connected = false;
+    bool m_echo = true;
+    ReplySettings m_reply;
+    std::vector<SessionObserver*> m_observers;
+};
+
+} // namespace vesk

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vesk {
+
+// The status message for a socket error number; unlisted numbers name the maintainer.
+std::string SocketErrorMessage(int number, std::string_view maintainerEmail);
+
+} // namespace vesk

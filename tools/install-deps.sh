@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing the client needs (Debian packages).
+set -euo pipefail
+packages=(
+    build-essential cmake ninja-build
+    qt6-base-dev libgl-dev
+    googletest libgtest-dev libbenchmark-dev
+    clang libclang-rt-dev
+    fonts-dejavu-core
+)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO=sudo
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs, builds and runs every test: the whole client, then the core again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+unset DISPLAY
+export QT_QPA_PLATFORM=offscreen
+
+tools/build.sh
+ctest --test-dir build --output-on-failure --timeout 300 -j2
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESK_CORE_ONLY=ON \
+      -DVESK_SANITIZE=ON -DVESK_BENCH=OFF >/dev/null
+cmake --build build-asan
+ctest --test-dir build-asan --output-on-failure --timeout 300 -j2
