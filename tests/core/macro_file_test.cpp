@@ -1,0 +1,158 @@
+#include "core/macro_file.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace vesk {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Lines = std::vector<std::string>;
+
+// The example file: two macros, the last line without a line end.
+const std::string kExample = "#saluto\r\ninchina\r\ndici ciao a tutti\r\n#giro\r\nn\r\ne";
+
+class MacroFileOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        m_folder = fs::temp_directory_path() /
+                   ("vesk_macro_" + std::to_string(stamp) + "_" + std::to_string(++counter));
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+    fs::path write(const std::string& bytes) {
+        const fs::path file = MacroFilePath(m_folder);
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file;
+    }
+
+    fs::path m_folder;
+};
+
+TEST_F(MacroFileOnDisk, PathIsVeskTxtInTheProgramFolder) {
+    EXPECT_EQ(MacroFilePath(m_folder), m_folder / "vesk.txt");
+}
+
+TEST_F(MacroFileOnDisk, ProbeOpensOnlyAReadableFile) {
+    const fs::path file = MacroFilePath(m_folder);
+    EXPECT_FALSE(ProbeMacroFile(file));
+    write("");
+    EXPECT_TRUE(ProbeMacroFile(file));
+    fs::remove(file);
+    fs::create_directory(file);
+    EXPECT_FALSE(ProbeMacroFile(file));
+}
+
+TEST_F(MacroFileOnDisk, ReadsEveryByteUnchanged) {
+    std::string bytes;
+    for (int i = 0; i < 256; ++i) {
+        bytes.push_back(static_cast<char>(i));
+    }
+    // Longer than one read chunk, with CR LF and a lone CR left as they are.
+    bytes = bytes + "\r\n\r" + std::string(20000, 'x') + bytes;
+    EXPECT_EQ(ReadFileBytes(write(bytes)), bytes);
+    EXPECT_EQ(ReadFileBytes(write("")), "");
+}
+
+TEST_F(MacroFileOnDisk, ReadFailsForMissingFileOrFolder) {
+    EXPECT_EQ(ReadFileBytes(m_folder / "missing.txt"), std::nullopt);
+    EXPECT_EQ(ReadFileBytes(m_folder), std::nullopt);
+}
+
+TEST_F(MacroFileOnDisk, RunsTheExampleReadFromDisk) {
+    const std::optional<std::string> content = ReadFileBytes(write(kExample));
+    ASSERT_TRUE(content.has_value());
+    EXPECT_EQ(ReadMacroNames(*content), (Lines{"saluto", "giro"}));
+    EXPECT_EQ(MacroLinesToSend(*content, "giro"), (Lines{"n", "e"}));
+}
+
+struct SplitCase {
+    std::string content;
+    Lines lines;
+};
+
+const SplitCase kSplitCases[] = {
+    {"", {}},
+    {"a", {"a"}},
+    {"a\r\n", {"a"}},
+    {"a\r\nb", {"a", "b"}},
+    {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+    {"a\n\rb", {"a", "", "b"}},
+    {"a\r\r\n", {"a", ""}},
+    {"\r\n", {""}},
+    {"\r\n\r\n", {"", ""}},
+    {" a \r\n\tb\t", {" a ", "\tb\t"}},
+};
+
+TEST(SplitMacroLinesTest, EndsLinesAtCrLfCrOrLf) {
+    for (const SplitCase& c : kSplitCases) {
+        SCOPED_TRACE(c.content);
+        EXPECT_EQ(SplitMacroLines(c.content), c.lines);
+    }
+}
+
+struct NamesCase {
+    std::string content;
+    Lines names;
+};
+
+const NamesCase kNamesCases[] = {
+    {kExample, {"saluto", "giro"}},
+    {"n\r\ne\r\n", {}},
+    {"", {}},
+    {"#\r\n", {""}},
+    {"#saluto \r\n#Saluto\r\n#saluto\r\n", {"saluto ", "Saluto", "saluto"}},
+    {" #no\r\n##two\r\n", {"#two"}},
+};
+
+TEST(ReadMacroNamesTest, ListsEveryHeaderInFileOrder) {
+    for (const NamesCase& c : kNamesCases) {
+        SCOPED_TRACE(c.content);
+        EXPECT_EQ(ReadMacroNames(c.content), c.names);
+    }
+}
+
+struct RunCase {
+    std::string content;
+    std::string name;
+    Lines sent;
+};
+
+const RunCase kRunCases[] = {
+    {kExample, "saluto", {"inchina", "dici ciao a tutti"}},
+    {kExample, "giro", {"n", "e"}},
+    {kExample, "Scegli:", {}},
+    {kExample, "Saluto", {}},
+    {"#a\r\nx\r\n\r\ny\r\n#b\r\nz", "a", {"x", "", "y"}},
+    {"\r\n#a\r\nx", "", {}},
+    {"#saluto \r\ninchina", "saluto", {}},
+    {"#saluto \r\ninchina", "saluto ", {"inchina"}},
+    {"#a\r\nx\r\n#b\r\ny\r\n#a\r\nz", "a", {"x", "z"}},
+    {"lead\r\n#a\r\nx", "a", {"x"}},
+    // A command line whose text after its first character is the name starts sending.
+    {"#b\r\nagiro\r\nq\r\n#c\r\nr", "giro", {"q"}},
+    {"#giro\r\nagiro\r\nq", "giro", {"agiro", "q"}},
+    {"#\r\nn\r\nse\r\n#x\r\ns\r\nt", "", {"n", "se", "t"}},
+};
+
+TEST(MacroLinesToSendTest, FollowsTheRunnersRule) {
+    for (const RunCase& c : kRunCases) {
+        SCOPED_TRACE(c.content + " / " + c.name);
+        EXPECT_EQ(MacroLinesToSend(c.content, c.name), c.sent);
+    }
+}
+
+} // namespace
+} // namespace vesk
