@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vesk {
+
+// Takes U+0020 alone off both ends; tabs, CR and LF stay.
+inline std::string_view trimSpaces(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+inline bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+// Removes every occurrence of pattern in one left-to-right scan: characters that meet
+// only after a removal are not looked at again, so "\r\r\n\n" without "\r\n" is "\r\n".
+inline std::string eraseAll(std::string_view text, std::string_view pattern) {
+    std::string out;
+    if (pattern.empty()) {
+        return std::string(text);
+    }
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (auto at = text.find(pattern); at != std::string_view::npos;
+         at = text.find(pattern, from)) {
+        out.append(text.substr(from, at - from));
+        from = at + pattern.size();
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
+} // namespace vesk

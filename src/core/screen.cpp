@@ -1,0 +1,83 @@
+#include "core/screen.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vesk {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (auto part : parts) {
+        size += part.size();
+    }
+    std::string out;
+    out.reserve(size);
+    for (auto part : parts) {
+        out.append(part);
+    }
+    return out;
+}
+
+} // namespace
+
+Screen::Screen(std::string initial) : m_text(std::move(initial)) {}
+
+void Screen::append(std::string_view bytes) {
+    const std::size_t from = m_text.size();
+    m_text.append(bytes);
+    notify({Change::Kind::Appended, from});
+}
+
+void Screen::replace(std::string text) {
+    m_text = std::move(text);
+    notify({Change::Kind::Replaced, 0});
+}
+
+int Screen::addObserver(Observer observer) {
+    const int id = m_nextObserverId++;
+    m_observers.emplace_back(id, std::move(observer));
+    return id;
+}
+
+void Screen::removeObserver(int id) {
+    std::erase_if(m_observers, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Screen::notify(const Change& change) {
+    // Told from a copy, so that an observer may add or remove observers (itself
+    // included); one removed meanwhile is no longer told.
+    const auto observers = m_observers;
+    for (const auto& [key, observer] : observers) {
+        const int id = key;
+        const bool registered = std::any_of(m_observers.begin(), m_observers.end(),
+                                            [id](const auto& entry) { return entry.first == id; });
+        if (registered) {
+            observer(change);
+        }
+    }
+}
+
+void PrintStatus(Screen& screen, std::string_view message) {
+    if (screen.empty()) {
+        screen.append(joined({"*** ", message, kCrLf}));
+    } else {
+        screen.append(joined({kCrLf, "*** ", message, kCrLf, kCrLf}));
+    }
+}
+
+void PrintEcho(Screen& screen, std::string_view command, bool echoOn) {
+    if (!echoOn) {
+        return;
+    }
+    if (screen.empty()) {
+        screen.append(joined({"> ", command}));
+    } else {
+        screen.append(joined({"> ", command, kCrLf}));
+    }
+}
+
+} // namespace vesk
