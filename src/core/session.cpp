@@ -1,0 +1,225 @@
+#include "core/session.h"
+
+#include "core/command_line.h"
+#include "core/guemap.h"
+#include "core/leading_number.h"
+#include "core/macro_file.h"
+#include "core/process_incoming.h"
+#include "core/socket_errors.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vesk {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+std::string withLineEnd(std::string_view line) {
+    std::string out;
+    out.reserve(line.size() + kLineEnd.size());
+    out.append(line);
+    out.append(kLineEnd);
+    return out;
+}
+
+// A copy of the list is walked, so that an observer may remove itself.
+template <typename Member, typename... Args>
+void notifyAll(std::vector<SessionObserver*> observers, Member member, const Args&... args) {
+    for (auto* observer : observers) {
+        (observer->*member)(args...);
+    }
+}
+
+} // namespace
+
+Session::Session(Socket& socket, Clipboard& clipboard, SessionConfig config)
+    : m_socket(socket), m_clipboard(clipboard), m_config(std::move(config)) {
+    m_socket.setEvents(this);
+}
+
+Session::~Session() {
+    m_socket.setEvents(nullptr);
+}
+
+void Session::addObserver(SessionObserver* observer) {
+    m_observers.push_back(observer);
+}
+
+void Session::removeObserver(SessionObserver* observer) {
+    std::erase(m_observers, observer);
+}
+
+void Session::setEcho(bool on) {
+    if (m_echo == on) {
+        return;
+    }
+    m_echo = on;
+    notifyAll(m_observers, &SessionObserver::echoChanged, on);
+}
+
+void Session::toggleEcho() {
+    setEcho(!m_echo);
+    PrintStatus(m_screen, EchoToggleMessage(m_echo));
+}
+
+void Session::connectRequest(std::string_view host, std::string_view port,
+                             const std::function<void()>& hideDialog) {
+    // No line for a connection closed here; the caption and the flag keep naming it
+    // until the new attempt has an outcome.
+    m_socket.Close();
+    m_socket.SetRemoteHost(std::string(host));
+    // A port that does not fit 32 bits becomes 0, which the socket refuses.
+    m_socket.SetRemotePort(PortFromText(port).value_or(0));
+    m_socket.Connect();
+    if (hideDialog) {
+        hideDialog();
+    }
+    PrintStatus(m_screen, "Attempting connection to: " + hostAndPort());
+}
+
+void Session::disconnect() {
+    if (m_socket.State() != kSocketClosed) {
+        m_socket.Close();
+        PrintStatus(m_screen, "Connection to " + hostAndPort() + " closed.");
+    }
+    setCaption(std::string(kCaptionStart));
+    setConnected(false);
+}
+
+std::string Session::enterCommand(std::string_view typed) {
+    const int state = m_socket.State();
+    if (state != kSocketConnected) {
+        PrintStatus(m_screen, kNotConnectedMessage);
+        // While an attempt or a close is under way the text is kept for a second try.
+        return state == kSocketClosed ? std::string() : std::string(typed);
+    }
+    const std::string rewritten = RewriteCommand(typed);
+    if (!rewritten.empty()) {
+        m_socket.SendData(withLineEnd(rewritten));
+        PrintEcho(m_screen, typed, m_echo);
+    }
+    return {};
+}
+
+void Session::WalkGuemapPath() {
+    if (!m_connected) {
+        return;
+    }
+    for (const auto& step : GuemapSteps(m_clipboard.GetText().value_or(std::string()))) {
+        if (!canDeliver()) {
+            PrintStatus(m_screen, kNotConnectedMessage);
+            return;
+        }
+        sendLine(withLineEnd(step));
+    }
+}
+
+bool Session::RunMacro(std::string_view name) {
+    if (!m_connected) {
+        return false;
+    }
+    // A macro file gone since start-up sends nothing.
+    const auto content = ReadFileBytes(m_config.macroFile);
+    if (!content) {
+        return true;
+    }
+    for (const auto& line : MacroLinesToSend(*content, name)) {
+        if (!canDeliver()) {
+            PrintStatus(m_screen, kNotConnectedMessage);
+            break;
+        }
+        sendLine(withLineEnd(line));
+    }
+    return true;
+}
+
+void Session::activateAutoReply(std::string text, bool shout) {
+    m_reply.text = std::move(text);
+    const bool wasOn = m_reply.enabled;
+    if (!m_reply.text.empty()) {
+        m_reply.enabled = true;
+    }
+    m_reply.shout = shout ? 1 : 0;
+    if (m_reply.enabled != wasOn) {
+        notifyAll(m_observers, &SessionObserver::autoReplyChanged, true);
+    }
+}
+
+void Session::deactivateAutoReply() {
+    m_reply.shout = 0;
+    const bool wasOn = std::exchange(m_reply.enabled, false);
+    if (wasOn) {
+        notifyAll(m_observers, &SessionObserver::autoReplyChanged, false);
+    }
+}
+
+void Session::clearScreen() {
+    m_screen.replace(" ");
+}
+
+void Session::onSocketConnect() {
+    PrintStatus(m_screen, "Succeeded connection to: " + hostAndPort());
+    notifyAll(m_observers, &SessionObserver::focusCommandLine);
+    setCaption("Connected to: " + hostAndPort());
+    setConnected(true);
+}
+
+void Session::onSocketClose() {
+    PrintStatus(m_screen, "Disconnected from: " + hostAndPort());
+    setCaption(std::string(kCaptionRemoteClosed));
+    m_socket.Close();
+    setConnected(false);
+}
+
+void Session::onSocketDataArrival(std::size_t /*bytesWaiting*/) {
+    std::string batch = m_socket.GetData();
+    if (batch.empty()) {
+        return;
+    }
+    // The auto-reply's lines are dropped when the connection can no longer take them.
+    ProcessIncoming(m_screen, std::move(batch), m_clipboard, m_reply,
+                    [this](std::string_view line) {
+                        if (canDeliver()) {
+                            sendLine(line);
+                        }
+                    });
+}
+
+void Session::onSocketError(int number) {
+    PrintStatus(m_screen, SocketErrorMessage(number, m_config.maintainerEmail));
+    m_socket.Close();
+    setCaption(std::string(kCaptionError));
+    setConnected(false);
+}
+
+std::string Session::hostAndPort() const {
+    return m_socket.RemoteHost() + ":" + std::to_string(m_socket.RemotePort());
+}
+
+void Session::setCaption(std::string caption) {
+    if (caption == m_caption) {
+        return;
+    }
+    m_caption = std::move(caption);
+    notifyAll(m_observers, &SessionObserver::captionChanged, m_caption);
+}
+
+void Session::setConnected(bool connected) {
+    if (connected == m_connected) {
+        return;
+    }
+    m_connected = connected;
+    notifyAll(m_observers, &SessionObserver::connectedChanged, connected);
+}
+
+bool Session::canDeliver() const {
+    return m_socket.State() == kSocketConnected;
+}
+
+void Session::sendLine(std::string_view line) {
+    m_socket.SendData(line);
+}
+
+} // namespace vesk

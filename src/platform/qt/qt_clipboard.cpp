@@ -1,0 +1,50 @@
+#include "platform/qt/qt_clipboard.h"
+
+#include "core/cp1252.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QString>
+
+namespace vesk {
+
+namespace {
+
+QClipboard* systemClipboard() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        return nullptr;
+    }
+    return QGuiApplication::clipboard();
+}
+
+} // namespace
+
+std::optional<std::string> QtClipboard::GetText() {
+    QClipboard* clipboard = systemClipboard();
+    if (clipboard == nullptr) {
+        return std::nullopt;
+    }
+    const QMimeData* data = clipboard->mimeData();
+    if (data == nullptr || !data->hasText()) {
+        return std::nullopt;
+    }
+    return EncodeCp1252(data->text().toStdU16String());
+}
+
+void QtClipboard::Clear() {
+    if (QClipboard* clipboard = systemClipboard()) {
+        clipboard->clear();
+    }
+}
+
+bool QtClipboard::SetText(std::string_view text) {
+    QClipboard* clipboard = systemClipboard();
+    if (clipboard == nullptr) {
+        return false;
+    }
+    clipboard->setText(QString::fromStdU16String(DecodeCp1252(text)));
+    return true;
+}
+
+} // namespace vesk
