@@ -35,15 +35,6 @@ bool isRankTitle(std::string_view word) {
     return false;
 }
 
-std::string line(std::string_view head, std::string_view text) {
-    std::string out;
-    out.reserve(head.size() + text.size() + kCrLf.size());
-    out.append(head);
-    out.append(text);
-    out.append(kCrLf);
-    return out;
-}
-
 } // namespace
 
 std::string WhisperSender(std::string_view batch) {
@@ -64,13 +55,13 @@ std::vector<std::string> AutoReply(std::string_view batch, const ReplySettings& 
         return lines;
     }
     if (contains(batch, "dice")) {
-        lines.push_back(line("\"", settings.text));
+        lines.push_back(concat({"\"", settings.text, kCrLf}));
     }
     if (contains(batch, "ti sussurra")) {
         if (settings.shout == 0) {
-            lines.push_back(line("%" + WhisperSender(batch) + " ", settings.text));
+            lines.push_back(concat({"%", WhisperSender(batch), " ", settings.text, kCrLf}));
         } else {
-            lines.push_back(line("!", settings.text));
+            lines.push_back(concat({"!", settings.text, kCrLf}));
         }
     }
     return lines;

@@ -1,5 +1,7 @@
 #include "core/screen.h"
 
+#include "core/byte_text.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -8,19 +10,6 @@ namespace vesk {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-
-std::string joined(std::initializer_list<std::string_view> parts) {
-    std::size_t size = 0;
-    for (auto part : parts) {
-        size += part.size();
-    }
-    std::string out;
-    out.reserve(size);
-    for (auto part : parts) {
-        out.append(part);
-    }
-    return out;
-}
 
 } // namespace
 
@@ -63,9 +52,9 @@ void Screen::notify(const Change& change) {
 
 void PrintStatus(Screen& screen, std::string_view message) {
     if (screen.empty()) {
-        screen.append(joined({"*** ", message, kCrLf}));
+        screen.append(concat({"*** ", message, kCrLf}));
     } else {
-        screen.append(joined({kCrLf, "*** ", message, kCrLf, kCrLf}));
+        screen.append(concat({kCrLf, "*** ", message, kCrLf, kCrLf}));
     }
 }
 
@@ -74,9 +63,9 @@ void PrintEcho(Screen& screen, std::string_view command, bool echoOn) {
         return;
     }
     if (screen.empty()) {
-        screen.append(joined({"> ", command}));
+        screen.append(concat({"> ", command}));
     } else {
-        screen.append(joined({"> ", command, kCrLf}));
+        screen.append(concat({"> ", command, kCrLf}));
     }
 }
 

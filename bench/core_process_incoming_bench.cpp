@@ -1,0 +1,95 @@
+#include "core/process_incoming.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace vesk;
+
+class NullClipboard : public Clipboard {
+public:
+    std::optional<std::string> GetText() override { return std::nullopt; }
+    void Clear() override {}
+    bool SetText(std::string_view text) override {
+        benchmark::DoNotOptimize(text.data());
+        return true;
+    }
+};
+
+constexpr std::array<std::string_view, 24> kWords{
+    "la",       "piazza",  "del",    "mercato",  "è",     "affollata", "di",    "mercanti",
+    "una",      "fontana", "antica", "zampilla", "verso", "nord",      "vedi",  "un'ombra",
+    "sentiero", "che",     "porta",  "alla",     "torre", "grigia",    "spada", "lucente"};
+
+constexpr std::array<std::string_view, 10> kLines{
+    "Ospite dice 'ciao a tutti, venite su www.esempio.it stasera?'",
+    "Gandalf ti sussurra 'ci sei? scrivimi a gandalf@esempio.it'",
+    "Frodo sussurra qualcosa a Sam.",
+    "Aragorn dice 'la mappa è su http://mappe.esempio.it/terra-di-mezzo'",
+    "Uscite: nord, sud, est, ovest.",
+    "Una guardia cittadina ti osserva con sospetto.",
+    "!Boromir urla 'Al riparo!'",
+    "Sam dice 'chiamami: tel:+390612345678'",
+    "Il sole tramonta dietro le colline.",
+    ""};
+
+// A few megabytes of what a busy game sends: room descriptions longer than a row,
+// speech, whispers with links, prompts without a line end, and IAC NOP keep-alives.
+std::string mudText(std::size_t size) {
+    std::mt19937 random(1234);
+    std::string text;
+    text.reserve(size + 1024);
+    while (text.size() < size) {
+        const auto kind = random() % 10;
+        if (kind < 3) {
+            const auto words = 15 + random() % 50; // 80 to 400 characters or so
+            for (std::size_t i = 0; i < words; ++i) {
+                text.append(kWords[random() % kWords.size()]);
+                text.push_back(i + 1 < words ? ' ' : '.');
+            }
+            text.append("\r\n");
+        } else if (kind < 8) {
+            text.append(kLines[random() % kLines.size()]);
+            text.append("\r\n");
+        } else if (kind == 8) {
+            text.append("\r\nPF:120/134 MN:80/80 MV:95/100 > ");
+        } else {
+            text.append("\xFF\xF1");
+        }
+    }
+    return text;
+}
+
+void BM_ProcessIncoming(benchmark::State& state) {
+    const auto batchSize = static_cast<std::size_t>(state.range(0));
+    const std::string text = mudText(4 << 20);
+    std::vector<std::string_view> batches;
+    for (std::size_t at = 0; at < text.size(); at += batchSize) {
+        batches.push_back(std::string_view(text).substr(at, batchSize));
+    }
+    NullClipboard clipboard;
+    const ReplySettings reply{true, "Sono via, torno presto.", 0};
+    std::size_t sent = 0;
+    const LineSender send = [&sent](std::string_view line) { sent += line.size(); };
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        Screen screen;
+        state.ResumeTiming();
+        for (auto batch : batches) {
+            ProcessIncoming(screen, std::string(batch), clipboard, reply, send);
+        }
+        benchmark::DoNotOptimize(screen.text().data());
+    }
+    benchmark::DoNotOptimize(sent);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ProcessIncoming)->Arg(512)->Arg(4096)->Arg(64 << 10)->Unit(benchmark::kMillisecond);
+
+} // namespace
