@@ -1,0 +1,14 @@
+#include "platform/qt/qt_shell.h"
+
+#include "platform/qt/cp1252_qstring.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace vesk {
+
+void QtShell::openUrl(std::string_view url) {
+    QDesktopServices::openUrl(QUrl(fromCp1252(url)));
+}
+
+} // namespace vesk
