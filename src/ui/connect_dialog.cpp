@@ -1,0 +1,87 @@
+#include "ui/connect_dialog.h"
+
+#include "core/leading_number.h"
+#include "platform/qt/cp1252_qstring.h"
+#include "ui/add_control.h"
+#include "ui/classic_font.h"
+#include "ui/select_all_line_edit.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <utility>
+
+namespace vesk {
+namespace {
+
+constexpr auto kDefaultPort = "8010";
+
+} // namespace
+
+ConnectDialog::ConnectDialog(Session& session, QString defaultHost, QWidget* parent)
+    : FixedDialog(parent, 3045, 1830, false), m_session(session),
+      m_defaultHost(std::move(defaultHost)) {
+    setObjectName(QStringLiteral("frmCONNECT2"));
+    setWindowTitle(QStringLiteral("Collegamento"));
+
+    const QFont labelFont =
+        classicFont(QStringLiteral("MS Sans Serif"), 8.25, QFont::SansSerif, true);
+    const QFont fieldFont = classicFont(QStringLiteral("Fixedsys"), 9, QFont::TypeWriter);
+
+    auto* hostLabel = addControl<QLabel>(this, "Label1", twips().rect(200, 45, 2655, 255),
+                                         QStringLiteral("host:"));
+    hostLabel->setFont(labelFont);
+
+    m_host = addControl<SelectAllLineEdit>(this, "txtHOST", twips().rect(200, 290, 2655, 330));
+    m_host->setMaxLength(64);
+    m_host->setFont(fieldFont);
+
+    auto* portLabel = addControl<QLabel>(this, "Label2", twips().rect(200, 645, 2655, 255),
+                                         QStringLiteral("porta:"));
+    portLabel->setFont(labelFont);
+
+    m_port = addControl<SelectAllLineEdit>(this, "txtPORT", twips().rect(200, 890, 1335, 330));
+    m_port->setMaxLength(5);
+    m_port->setFont(fieldFont);
+
+    m_connect = addControl<QPushButton>(this, "cmdCONNECT", twips().rect(200, 1320, 1325, 375),
+                                        QStringLiteral("Connect"));
+    m_connect->setEnabled(false);
+    m_connect->setDefault(true);
+
+    auto* cancel = addControl<QPushButton>(this, "cmdCANCEL", twips().rect(1550, 1320, 1335, 375),
+                                           QStringLiteral("Cancel"));
+    cancel->setAutoDefault(false);
+
+    setTabOrder(m_host, m_port);
+    setTabOrder(m_port, m_connect);
+    setTabOrder(m_connect, cancel);
+
+    connect(m_host, &QLineEdit::textChanged, this, &ConnectDialog::updateConnectButton);
+    connect(m_port, &QLineEdit::textChanged, this, &ConnectDialog::updateConnectButton);
+    connect(m_connect, &QPushButton::clicked, this, &ConnectDialog::connectClicked);
+    connect(cancel, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void ConnectDialog::showModal() {
+    m_host->setText(m_defaultHost);
+    m_port->setText(QString::fromLatin1(kDefaultPort));
+    // setText() leaves textChanged unsent when the text is unchanged.
+    updateConnectButton();
+    m_host->setFocus();
+    centreOnScreen();
+    exec();
+}
+
+void ConnectDialog::updateConnectButton() {
+    const bool usable =
+        !m_host->text().isEmpty() && LeadingNumberValue(toCp1252(m_port->text())) != 0;
+    m_connect->setEnabled(usable);
+}
+
+void ConnectDialog::connectClicked() {
+    m_session.connectRequest(toCp1252(m_host->text()), toCp1252(m_port->text()),
+                             [this] { hide(); });
+}
+
+} // namespace vesk

@@ -1,0 +1,63 @@
+#include "ui/macro_dialog.h"
+
+#include "core/macro_file.h"
+#include "platform/qt/cp1252_qstring.h"
+#include "ui/add_control.h"
+#include "ui/classic_font.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace vesk {
+
+MacroDialog::MacroDialog(Session& session, const std::filesystem::path& macroFile, QWidget* parent)
+    : FixedDialog(parent, 3015, 1770, false), m_session(session) {
+    setObjectName(QStringLiteral("frmMACRO"));
+    setWindowTitle(QStringLiteral("Macro"));
+    setFont(classicFont(QStringLiteral("MS Sans Serif"), 8.25, QFont::SansSerif));
+
+    addControl<QLabel>(this, "Label1", twips().rect(120, 120, 2775, 255),
+                       QStringLiteral("Scegli la Macro da lanciare:"));
+
+    m_names = addControl<QComboBox>(this, "Combo1", twips().rect(120, 600, 2655, 315));
+    m_names->setEditable(true);
+    // Typing a name and pressing Enter runs it; it never joins the list.
+    m_names->setInsertPolicy(QComboBox::NoInsert);
+    // A file that cannot be read now leaves the list empty.
+    for (const std::string& name : ReadMacroNames(ReadFileBytes(macroFile).value_or(""))) {
+        m_names->addItem(fromCp1252(name));
+    }
+    m_names->setCurrentIndex(-1);
+    m_names->setEditText(QStringLiteral("Scegli:"));
+
+    auto* back = addControl<QPushButton>(this, "cmdCANCEL", twips().rect(120, 1320, 1335, 375),
+                                         QStringLiteral("Torna"));
+    back->setAutoDefault(false);
+
+    auto* runButton = addControl<QPushButton>(
+        this, "cmdREGISTER", twips().rect(1560, 1320, 1335, 375), QStringLiteral("Esegui"));
+    runButton->setDefault(true);
+
+    setTabOrder(back, runButton);
+    setTabOrder(runButton, m_names);
+
+    connect(back, &QPushButton::clicked, this, &QWidget::hide);
+    connect(runButton, &QPushButton::clicked, this, &MacroDialog::run);
+}
+
+void MacroDialog::showModal() {
+    centreOnScreen();
+    exec();
+}
+
+void MacroDialog::run() {
+    // Not connected: the dialog stays open and nothing is sent.
+    if (!m_session.connected()) {
+        return;
+    }
+    hide();
+    m_session.RunMacro(toCp1252(m_names->currentText()));
+}
+
+} // namespace vesk

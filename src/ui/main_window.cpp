@@ -1,0 +1,321 @@
+#include "ui/main_window.h"
+
+#include "core/macro_file.h"
+#include "core/settings_values.h"
+#include "platform/qt/cp1252_qstring.h"
+#include "ui/about_dialog.h"
+#include "ui/about_picture.h"
+#include "ui/classic_font.h"
+#include "ui/connect_dialog.h"
+#include "ui/decimal_separator.h"
+#include "ui/macro_dialog.h"
+#include "ui/reply_dialog.h"
+#include "ui/screen_view.h"
+#include "ui/settings_keys.h"
+#include "ui/twips.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+#include <algorithm>
+#include <utility>
+
+namespace vesk {
+namespace {
+
+// Places and sizes in twips.
+constexpr double kDesignClientLeft = 3390;
+constexpr double kDesignClientTop = 3795;
+constexpr double kDesignClientWidth = 10440;
+constexpr double kDesignClientHeight = 5760;
+constexpr double kMinClientWidth = 3000;
+constexpr double kMinClientHeight = 1605;
+constexpr double kMinOuterWidth = 3115;
+constexpr double kMinOuterHeight = 2290;
+constexpr double kScreenShorterThanClient = 300;
+constexpr double kCommandGap = 25;
+constexpr double kCommandHeight = 265;
+
+} // namespace
+
+MainWindow::MainWindow(MainWindowParts parts, QWidget* parent)
+    : QMainWindow(parent), m_parts(std::move(parts)) {
+    setObjectName(QStringLiteral("frmMAIN"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(fromCp1252(m_parts.session.caption()));
+    setWindowIcon(QIcon(candlesAndBooksPicture()));
+
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+
+    const Twips twips(this);
+    m_command = new QLineEdit(client);
+    m_command->setObjectName(QStringLiteral("txtCMD"));
+    m_command->setMaxLength(512);
+    m_command->setFont(classicFont(QStringLiteral("Lucida Console"), 9, QFont::TypeWriter));
+    m_command->setGeometry(twips.rect(0, 4470, 8775, 285));
+
+    m_screen = new ScreenView(m_parts.session.screen(), client);
+    m_screen->setFont(
+        classicFont(QString::fromLatin1(kDefaultFontName), kDefaultFontSize, QFont::SansSerif));
+    m_screen->setGeometry(twips.rect(0, 0, 8775, 4475));
+    setTabOrder(m_command, m_screen);
+
+    m_transcript = std::make_unique<TranscriptCommands>(
+        m_parts.session, m_parts.store, m_parts.fileDialog, m_parts.fontDialog, *m_screen);
+    buildMenu();
+    connect(m_command, &QLineEdit::returnPressed, this, &MainWindow::enterCommand);
+    m_parts.session.addObserver(this);
+
+    load();
+    placeAtDesignPlace();
+    m_command->setFocus();
+}
+
+MainWindow::~MainWindow() {
+    m_parts.session.removeObserver(this);
+}
+
+void MainWindow::buildMenu() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Opzioni"));
+    file->setObjectName(QStringLiteral("menu_file"));
+    addCommand(file, "menu_file_connect", QStringLiteral("&Collegati"), Qt::Key_F1,
+               &MainWindow::showConnectDialog);
+    addCommand(file, "menu_file_disconnect", QStringLiteral("&Scollegati"), Qt::Key_F2,
+               &MainWindow::disconnectCommand);
+    addSeparator(file, "menu_file_null_1");
+    m_guemap = addCommand(file, "menu_edit_guemap", QStringLiteral("&Cattura direzioni Guemap"),
+                          Qt::Key_F3, &MainWindow::walkGuemap);
+    m_reply = addCommand(file, "risposta_automatica", QStringLiteral("&Risposta automatica"),
+                         Qt::Key_F4, &MainWindow::showReplyDialog);
+    m_reply->setCheckable(true);
+    m_macro = addCommand(file, "menu_macro", QStringLiteral("&Lancia Macro"), Qt::Key_F5,
+                         &MainWindow::showMacroDialog);
+    addSeparator(file, "menu_file_null_2");
+    addCommand(file, "menu_file_save", QStringLiteral("&Salva testo"), Qt::Key_F6,
+               &MainWindow::saveTranscript);
+    addCommand(file, "menu_file_clear", QStringLiteral("P&ulisci"), Qt::Key_F7,
+               &MainWindow::clearScreen);
+    addSeparator(file, "menu_file_null_3");
+    addCommand(file, "menu_file_font", QStringLiteral("&Font..."), Qt::Key_F8,
+               &MainWindow::chooseFont);
+    addSeparator(file, "menu_file_null_4");
+    m_echo = addCommand(file, "menu_file_echo", QStringLiteral("&Echo?"), Qt::Key_F9,
+                        &MainWindow::toggleEcho);
+    m_echo->setCheckable(true);
+    m_echo->setChecked(true);
+    addSeparator(file, "menu_file_null_5");
+    addCommand(file, "menu_file_exit", QStringLiteral("E&sci"), Qt::Key_F12,
+               &MainWindow::ExitProgram);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("menu_help"));
+    addCommand(help, "menu_about", QStringLiteral("&About"), 0, &MainWindow::showAboutDialog);
+}
+
+QAction* MainWindow::addCommand(QMenu* menu, const char* name, const QString& caption, int key,
+                                void (MainWindow::*command)()) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    if (key != 0) {
+        action->setShortcut(QKeySequence(key));
+    }
+    connect(action, &QAction::triggered, this, command);
+    return action;
+}
+
+void MainWindow::addSeparator(QMenu* menu, const char* name) {
+    menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+}
+
+void MainWindow::load() {
+    // The connected flag starts lowered. The view paints every text in the transcript
+    // colour, the banner included, so there is no colouring step.
+    m_guemap->setEnabled(false);
+
+    const SettingsStore& store = m_parts.store;
+    m_parts.session.setEcho(ParseEchoFlag(store.read(kSectionOptions, kKeyEcho)));
+    m_echo->setChecked(m_parts.session.echo());
+
+    QFont font = m_screen->font();
+    font.setFamily(fromCp1252(readSetting(store, kSectionFonts, kKeyFontName, kDefaultFontName)));
+    m_screen->setFont(font);
+    // A size that is not a number, or not a usable one, falls back to the default.
+    double size = kDefaultFontSize;
+    if (const auto stored = store.read(kSectionFonts, kKeyFontSize)) {
+        size = ParseFontSize(*stored, userDecimalSeparator()).value_or(kDefaultFontSize);
+    }
+    font.setPointSizeF(size > 0 ? size : kDefaultFontSize);
+    m_screen->setFont(font);
+
+    if (!ProbeMacroFile(m_parts.macroFile)) {
+        m_macro->setEnabled(false);
+    }
+}
+
+void MainWindow::placeAtDesignPlace() {
+    // The design place is the client area's; the menu bar sits above it.
+    const Twips twips(this);
+    const int width = twips.x(kDesignClientWidth);
+    int menuHeight = menuBar()->heightForWidth(width);
+    if (menuHeight < 0) {
+        menuHeight = menuBar()->sizeHint().height();
+    }
+    const QPoint origin = screen() != nullptr ? screen()->geometry().topLeft() : QPoint();
+    setGeometry(origin.x() + twips.x(kDesignClientLeft),
+                origin.y() + twips.y(kDesignClientTop) - menuHeight, width,
+                twips.y(kDesignClientHeight) + menuHeight);
+}
+
+void MainWindow::LayoutMainWindow() {
+    const Twips twips(this);
+    const QWidget* client = centralWidget();
+
+    // The outer size is set back so that the client area reaches its minimum even where
+    // the frame, caption and menu bar take more room than the design's did.
+    if (twips.fromX(client->width()) < kMinClientWidth) {
+        const int decoration = frameGeometry().width() - client->width();
+        const int outer =
+            std::max(twips.x(kMinOuterWidth), twips.atLeastX(kMinClientWidth) + decoration);
+        resize(width() + outer - frameGeometry().width(), height());
+    }
+    if (twips.fromY(client->height()) < kMinClientHeight) {
+        const int decoration = frameGeometry().height() - client->height();
+        const int outer =
+            std::max(twips.y(kMinOuterHeight), twips.atLeastY(kMinClientHeight) + decoration);
+        resize(width(), height() + outer - frameGeometry().height());
+    }
+
+    const double clientHeight = twips.fromY(client->height());
+    const int screenHeight = std::max(0, twips.y(clientHeight - kScreenShorterThanClient));
+    m_screen->setGeometry(0, 0, client->width(), screenHeight);
+    // The view may not take the height exactly: the command line follows what it took.
+    const int commandTop = twips.y(twips.fromY(m_screen->height()) + kCommandGap);
+    m_command->setGeometry(0, commandTop, client->width(), twips.y(kCommandHeight));
+}
+
+void MainWindow::ExitProgram() {
+    const Twips twips(this);
+    const QRect outer = frameGeometry();
+    const char separator = userDecimalSeparator();
+    SettingsStore& store = m_parts.store;
+    const auto measure = [&](double value) {
+        return FormatMeasure(static_cast<float>(value), separator);
+    };
+    store.write(kSectionPosition, kKeyLeft, measure(twips.fromX(outer.x())));
+    store.write(kSectionPosition, kKeyTop, measure(twips.fromY(outer.y())));
+    store.write(kSectionPosition, kKeyHeight, measure(twips.fromY(outer.height())));
+    store.write(kSectionPosition, kKeyWidth, measure(twips.fromX(outer.width())));
+    store.write(kSectionOptions, kKeyEcho, FormatEchoFlag(m_parts.session.echo()));
+    m_parts.quit();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    LayoutMainWindow();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    ExitProgram();
+    event->accept();
+}
+
+void MainWindow::focusInEvent(QFocusEvent* event) {
+    QMainWindow::focusInEvent(event);
+    m_command->setFocus();
+}
+
+void MainWindow::enterCommand() {
+    const std::string kept = m_parts.session.enterCommand(toCp1252(m_command->text()));
+    m_command->setText(fromCp1252(kept));
+    m_command->setFocus();
+}
+
+void MainWindow::showConnectDialog() {
+    if (m_connectDialog == nullptr) {
+        const std::string host =
+            readSetting(m_parts.store, kSectionOptions, kKeyDefaultHost, kBuiltInDefaultHost);
+        m_connectDialog = new ConnectDialog(m_parts.session, fromCp1252(host), this);
+    }
+    m_connectDialog->showModal();
+}
+
+void MainWindow::disconnectCommand() {
+    m_parts.session.disconnect();
+}
+
+void MainWindow::walkGuemap() {
+    m_parts.session.WalkGuemapPath();
+}
+
+void MainWindow::showReplyDialog() {
+    // The menu item's own click never changes the flag it shows.
+    m_reply->setChecked(m_parts.session.autoReply());
+    if (m_replyDialog == nullptr) {
+        m_replyDialog = new ReplyDialog(m_parts.session, this);
+    }
+    m_replyDialog->showModal();
+}
+
+void MainWindow::showMacroDialog() {
+    if (m_macroDialog == nullptr) {
+        m_macroDialog = new MacroDialog(m_parts.session, m_parts.macroFile, this);
+    }
+    m_macroDialog->showModal();
+}
+
+void MainWindow::saveTranscript() {
+    m_transcript->SaveTranscript();
+}
+
+void MainWindow::clearScreen() {
+    m_transcript->ClearScreen();
+}
+
+void MainWindow::chooseFont() {
+    m_transcript->ChooseScreenFont();
+}
+
+void MainWindow::toggleEcho() {
+    m_parts.session.toggleEcho();
+    m_echo->setChecked(m_parts.session.echo());
+}
+
+void MainWindow::showAboutDialog() {
+    if (m_aboutDialog == nullptr) {
+        const std::string web =
+            readSetting(m_parts.store, kSectionOptions, kKeyWebAddress, kBuiltInWebAddress);
+        m_aboutDialog =
+            new AboutDialog(m_parts.shell, m_parts.cursor, m_parts.version, fromCp1252(web), this);
+    }
+    m_aboutDialog->showModal();
+}
+
+void MainWindow::captionChanged(const std::string& caption) {
+    setWindowTitle(fromCp1252(caption));
+}
+
+void MainWindow::connectedChanged(bool connected) {
+    m_guemap->setEnabled(connected);
+}
+
+void MainWindow::echoChanged(bool on) {
+    m_echo->setChecked(on);
+}
+
+void MainWindow::autoReplyChanged(bool on) {
+    m_reply->setChecked(on);
+}
+
+void MainWindow::focusCommandLine() {
+    m_command->setFocus();
+}
+
+} // namespace vesk

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/session.h"
+#include "platform/cursor_position.h"
+#include "platform/file_dialog.h"
+#include "platform/font_dialog.h"
+#include "platform/settings_store.h"
+#include "platform/shell.h"
+#include "ui/transcript_commands.h"
+
+#include <QMainWindow>
+#include <QVersionNumber>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+
+namespace vesk {
+
+class AboutDialog;
+class ConnectDialog;
+class MacroDialog;
+class ReplyDialog;
+class ScreenView;
+
+// What the main window works with, all owned by the caller.
+struct MainWindowParts {
+    Session& session;
+    SettingsStore& store;
+    Shell& shell;
+    FileDialog& fileDialog;
+    FontDialog& fontDialog;
+    const CursorPosition& cursor;
+    std::filesystem::path macroFile;
+    QVersionNumber version;
+    // Ends the program; ExitProgram() calls it last.
+    std::function<void()> quit;
+};
+
+// frmMAIN: the transcript above the command line, and the menu. The checked and enabled
+// marks of menu_edit_guemap, risposta_automatica and menu_file_echo follow the session's
+// connected, auto-reply and echo flags.
+class MainWindow : public QMainWindow, private SessionObserver {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(MainWindowParts parts, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Sets the window back to its minimum size when under it, then lays out the
+    // transcript and the command line over the client area.
+    void LayoutMainWindow();
+    // Writes the window's place and the echo flag, then ends the program.
+    void ExitProgram();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void buildMenu();
+    QAction* addCommand(QMenu* menu, const char* name, const QString& caption, int key,
+                        void (MainWindow::*command)());
+    void addSeparator(QMenu* menu, const char* name);
+    void load();
+    void placeAtDesignPlace();
+
+    void enterCommand();
+    void showConnectDialog();
+    void disconnectCommand();
+    void walkGuemap();
+    void showReplyDialog();
+    void showMacroDialog();
+    void saveTranscript();
+    void clearScreen();
+    void chooseFont();
+    void toggleEcho();
+    void showAboutDialog();
+
+    // SessionObserver
+    void captionChanged(const std::string& caption) override;
+    void connectedChanged(bool connected) override;
+    void echoChanged(bool on) override;
+    void autoReplyChanged(bool on) override;
+    void focusCommandLine() override;
+
+    MainWindowParts m_parts;
+    ScreenView* m_screen;
+    QLineEdit* m_command;
+    QAction* m_guemap = nullptr;
+    QAction* m_reply = nullptr;
+    QAction* m_macro = nullptr;
+    QAction* m_echo = nullptr;
+    std::unique_ptr<TranscriptCommands> m_transcript;
+    // Created at their first showing, then only hidden.
+    ConnectDialog* m_connectDialog = nullptr;
+    ReplyDialog* m_replyDialog = nullptr;
+    MacroDialog* m_macroDialog = nullptr;
+    AboutDialog* m_aboutDialog = nullptr;
+};
+
+} // namespace vesk

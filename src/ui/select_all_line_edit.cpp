@@ -1,0 +1,10 @@
+#include "ui/select_all_line_edit.h"
+
+namespace vesk {
+
+void SelectAllLineEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    selectAll();
+}
+
+} // namespace vesk

@@ -1,0 +1,75 @@
+#include "ui/transcript_commands.h"
+
+#include "core/settings_values.h"
+#include "platform/qt/cp1252_qstring.h"
+#include "platform/qt/qt_font_dialog.h"
+#include "ui/decimal_separator.h"
+#include "ui/settings_keys.h"
+
+#include <fstream>
+#include <string>
+
+namespace vesk {
+namespace {
+
+// Replaces any file of that name; false when the file could not be written whole.
+bool writeBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        return false;
+    }
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
+} // namespace
+
+TranscriptCommands::TranscriptCommands(Session& session, SettingsStore& store,
+                                       FileDialog& fileDialog, FontDialog& fontDialog,
+                                       QWidget& screenView)
+    : m_session(session), m_store(store), m_fileDialog(fileDialog), m_fontDialog(fontDialog),
+      m_screenView(screenView) {}
+
+void TranscriptCommands::SaveTranscript() {
+    const auto chosen = m_fileDialog.askSaveFileName(m_proposedFile);
+    if (!chosen || chosen->empty()) {
+        return;
+    }
+    m_proposedFile = *chosen;
+    // The text of the moment the user confirmed: received text may have arrived while
+    // the dialog was open.
+    const std::string text = m_session.screen().text();
+    if (!writeBytes(*chosen, text)) {
+        return;
+    }
+    Screen& screen = m_session.screen();
+    PrintStatus(screen,
+                "Log scritto su: " + toCp1252(QString::fromStdU16String(chosen->u16string())));
+    PrintStatus(screen, "Scritti " + std::to_string(text.size()) + " bytes sul disco");
+}
+
+void TranscriptCommands::ClearScreen() {
+    // The view paints every text in the transcript colour, so no repaint step follows.
+    m_session.clearScreen();
+}
+
+void TranscriptCommands::ChooseScreenFont() {
+    QFont font = m_screenView.font();
+    const auto chosen = m_fontDialog.askFont({toCp1252(font.family()), font.pointSizeF()});
+    if (!chosen || !isSelectableFont(fromCp1252(chosen->family), chosen->points)) {
+        return;
+    }
+    font.setFamily(fromCp1252(chosen->family));
+    m_screenView.setFont(font);
+    font.setPointSizeF(chosen->points);
+    m_screenView.setFont(font);
+
+    // What the font took, read back from the view.
+    const QFont taken = m_screenView.font();
+    m_store.write(kSectionFonts, kKeyFontName, toCp1252(taken.family()));
+    m_store.write(kSectionFonts, kKeyFontSize,
+                  FormatFontSize(taken.pointSizeF(), userDecimalSeparator()));
+}
+
+} // namespace vesk

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/session.h"
+#include "platform/file_dialog.h"
+#include "platform/font_dialog.h"
+#include "platform/settings_store.h"
+
+#include <QWidget>
+
+#include <filesystem>
+
+namespace vesk {
+
+// The save, clear and font commands of the menu. Each gives up silently on a failure or
+// a cancelled dialog.
+class TranscriptCommands {
+public:
+    TranscriptCommands(Session& session, SettingsStore& store, FileDialog& fileDialog,
+                       FontDialog& fontDialog, QWidget& screenView);
+
+    void SaveTranscript();
+    void ClearScreen();
+    void ChooseScreenFont();
+
+private:
+    Session& m_session;
+    SettingsStore& m_store;
+    FileDialog& m_fileDialog;
+    FontDialog& m_fontDialog;
+    QWidget& m_screenView;
+    // The dialog proposes the name last confirmed, "log.txt" until then.
+    std::filesystem::path m_proposedFile{"log.txt"};
+};
+
+} // namespace vesk
