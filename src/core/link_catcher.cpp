@@ -4,10 +4,18 @@
 
 namespace vesk {
 
+bool HasLinkTrigger(std::string_view batch) {
+    return contains(batch, "sussurra") || contains(batch, "dice");
+}
+
 std::optional<std::string> CatchLink(std::string_view batch, std::string_view marker) {
-    if (!contains(batch, "sussurra") && !contains(batch, "dice")) {
+    if (!HasLinkTrigger(batch)) {
         return std::nullopt;
     }
+    return LastWordWith(batch, marker);
+}
+
+std::optional<std::string> LastWordWith(std::string_view batch, std::string_view marker) {
     // The last occurrence of the marker lies in the last word that holds it, since a
     // marker has no space. Forward searches, as they skip ahead far faster than rfind.
     auto last = batch.find(marker);

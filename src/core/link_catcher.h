@@ -13,4 +13,10 @@ inline constexpr std::array<std::string_view, 4> kLinkMarkers{"www", "http", "@"
 // batch does not qualify (no "dice"/"sussurra", or no marker).
 std::optional<std::string> CatchLink(std::string_view batch, std::string_view marker);
 
+// CatchLink in two halves, so that the four passes over one batch look for the trigger
+// words once: whether someone speaks or whispers in the batch, and the word a pass
+// would capture whether or not they do.
+bool HasLinkTrigger(std::string_view batch);
+std::optional<std::string> LastWordWith(std::string_view batch, std::string_view marker);
+
 } // namespace vesk

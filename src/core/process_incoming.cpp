@@ -27,12 +27,14 @@ void ProcessIncoming(Screen& screen, std::string batch, Clipboard& clipboard,
     if (batch.find(kIacNop.front()) != std::string::npos) {
         batch = RemoveIacNop(batch);
     }
-    for (auto marker : kLinkMarkers) {
-        if (auto word = CatchLink(batch, marker)) {
-            clipboard.Clear();
-            // A clipboard held by another program keeps its old text; the batch still
-            // reaches the screen.
-            clipboard.SetText(*word);
+    if (HasLinkTrigger(batch)) {
+        for (auto marker : kLinkMarkers) {
+            if (auto word = LastWordWith(batch, marker)) {
+                clipboard.Clear();
+                // A clipboard held by another program keeps its old text; the batch
+                // still reaches the screen.
+                clipboard.SetText(*word);
+            }
         }
     }
     if (!opensUnformatted(batch)) {
