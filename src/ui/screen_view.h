@@ -1,14 +1,35 @@
 #pragma once
 
+#include "core/row_index.h"
 #include "core/screen.h"
+#include "ui/screen_view_metrics.h"
+#include "ui/screen_view_widths.h"
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QColor>
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
+
+#include <cstddef>
+#include <utility>
 
 namespace vesk {
 
+class RowLayout;
+
+// The transcript colour, red 1, green 153, blue 0, drawn on black (a contrast of 5.5:1).
+inline const QColor kTranscriptColor(1, 153, 0);
+inline const QColor kTranscriptBackground(0, 0, 0);
+
 // TXTScreen: the transcript view. It draws straight from the Screen's text, the one
-// copy of the transcript, and follows its change notifications.
+// copy of the transcript, and follows its change notifications: an append costs time
+// in proportion to what was appended, and only the visible rows are ever decoded and
+// laid out. Rows are the text between CR LF pairs, never wrapped.
+//
+// Selections are offsets in the screen text (one character a byte), so what is copied
+// is exactly the selected characters, CR LF kept.
 class ScreenView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -16,16 +37,83 @@ public:
     explicit ScreenView(Screen& screen, QWidget* parent = nullptr);
     ~ScreenView() override;
 
+    const Screen& screen() const { return m_screen; }
+    std::size_t rowCount() const { return m_rows.rowCount(); }
+    std::size_t rowStartOf(std::size_t row) const { return m_rows.rowStart(row); }
+    std::size_t rowAtOffset(std::size_t offset) const { return m_rows.rowAt(offset); }
+
     // The selected characters of the screen text, CR LF kept, as Unicode.
     QString selectedText() const;
     void selectAll();
     void copy() const;
 
+    // The selection as ordered offsets; empty when both are the cursor position.
+    std::size_t selectionStart() const { return std::min(m_anchor, m_position); }
+    std::size_t selectionEnd() const { return std::max(m_anchor, m_position); }
+    // The moving end of the selection; the caret of a text box.
+    std::size_t cursorPosition() const { return m_position; }
+    void setSelection(std::size_t anchor, std::size_t position);
+
+    // Geometry in viewport coordinates.
+    // The position between characters nearest to pos, or with `onCharacter` the
+    // character under it. Above the first row it is 0, below the last the text's end.
+    std::size_t offsetAt(QPoint pos, bool onCharacter = false) const;
+    QRect characterRect(std::size_t offset) const;
+    void ensureVisible(std::size_t offset);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
 private:
+    enum class Unit { Char, Word, Row };
+    using Range = std::pair<std::size_t, std::size_t>;
+
     void onScreenChanged(const Screen::Change& change);
+    void fontChanged();
+    void updateScrollBars();
+    void scrollToEnd();
+    void scrollToShowX(qreal x);
+    bool atEnd() const;
+    void scheduleRepaint();
+
+    std::size_t rowEnd(std::size_t row) const;
+    RowLayout layoutRow(std::size_t row) const;
+    int rowTop(std::size_t row) const;
+    Range unitAt(std::size_t offset, Unit unit) const;
+    void dragTo(QPoint pos);
+    bool moveCursorByKey(QKeyEvent* event);
+    void selectionChanged();
 
     Screen& m_screen;
     int m_observerId = 0;
+    RowIndex m_rows;
+    RowMetrics m_metrics;
+    RowWidths m_widths;
+
+    std::size_t m_anchor = 0;
+    std::size_t m_position = 0;
+
+    Unit m_dragUnit = Unit::Char;
+    Range m_dragOrigin{0, 0};
+    bool m_dragging = false;
+    QPoint m_dragPos;
+    QBasicTimer m_autoScroll;
+    quint64 m_doubleClickTime = 0;
+    QPoint m_doubleClickPos;
+    bool m_doubleClicked = false;
+
+    QTimer m_repaintTimer;
+    QElapsedTimer m_sinceRepaint;
 };
 
 } // namespace vesk

@@ -1,0 +1,296 @@
+#include "ui/screen_view_accessible.h"
+
+#include "core/cp1252.h"
+#include "ui/screen_view.h"
+
+#include <QColor>
+#include <QFontInfo>
+
+#include <algorithm>
+#include <climits>
+
+namespace vesk {
+
+namespace {
+
+// One row of text, so that Qt's own character, word and sentence boundaries work on a
+// row rather than on the whole transcript.
+class RowText : public QAccessibleTextInterface {
+public:
+    explicit RowText(QString text) : m_text(std::move(text)) {}
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return m_text.mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(m_text.size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = *end = 0;
+        return {};
+    }
+
+private:
+    QString m_text;
+};
+
+int toInt(std::size_t value) {
+    return static_cast<int>(std::min<std::size_t>(value, INT_MAX));
+}
+
+QString decode(std::string_view bytes) {
+    return QString::fromStdU16String(DecodeCp1252(bytes));
+}
+
+QString none(int* start, int* end) {
+    *start = *end = -1;
+    return {};
+}
+
+QAccessibleInterface* createAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(ScreenView::staticMetaObject.className()) && object != nullptr &&
+        object->isWidgetType()) {
+        return new ScreenViewAccessible(static_cast<ScreenView*>(object));
+    }
+    return nullptr;
+}
+
+// The row of `offset` in the text's rows, with its CR LF: [first, second).
+std::pair<std::size_t, std::size_t> rowSpan(const ScreenView& view, std::size_t row) {
+    const std::size_t start = view.rowStartOf(row);
+    const std::size_t next =
+        row + 1 < view.rowCount() ? view.rowStartOf(row + 1) : view.screen().text().size();
+    return {start, next};
+}
+
+} // namespace
+
+ScreenViewAccessible::ScreenViewAccessible(ScreenView* view)
+    : QAccessibleWidget(view, QAccessible::EditableText) {}
+
+ScreenView* ScreenViewAccessible::view() const {
+    return static_cast<ScreenView*>(widget());
+}
+
+void* ScreenViewAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::TextInterface) {
+        return static_cast<QAccessibleTextInterface*>(this);
+    }
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QAccessible::State ScreenViewAccessible::state() const {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.readOnly = true;
+    state.multiLine = true;
+    state.selectableText = true;
+    return state;
+}
+
+QString ScreenViewAccessible::text(QAccessible::Text t) const {
+    if (t == QAccessible::Value) {
+        return decode(view()->screen().text());
+    }
+    return QAccessibleWidget::text(t);
+}
+
+void ScreenViewAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
+    if (selectionIndex != 0 || selectionCount() == 0) {
+        *startOffset = *endOffset = 0;
+        return;
+    }
+    *startOffset = toInt(view()->selectionStart());
+    *endOffset = toInt(view()->selectionEnd());
+}
+
+int ScreenViewAccessible::selectionCount() const {
+    return view()->selectionStart() == view()->selectionEnd() ? 0 : 1;
+}
+
+void ScreenViewAccessible::addSelection(int startOffset, int endOffset) {
+    setSelection(0, startOffset, endOffset);
+}
+
+void ScreenViewAccessible::removeSelection(int selectionIndex) {
+    if (selectionIndex == 0) {
+        view()->setSelection(view()->cursorPosition(), view()->cursorPosition());
+    }
+}
+
+void ScreenViewAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
+    if (selectionIndex == 0 && startOffset >= 0 && endOffset >= 0) {
+        view()->setSelection(static_cast<std::size_t>(startOffset),
+                             static_cast<std::size_t>(endOffset));
+    }
+}
+
+int ScreenViewAccessible::cursorPosition() const {
+    return toInt(view()->cursorPosition());
+}
+
+void ScreenViewAccessible::setCursorPosition(int position) {
+    if (position >= 0) {
+        const auto at = static_cast<std::size_t>(position);
+        view()->setSelection(at, at);
+        view()->ensureVisible(at);
+    }
+}
+
+QString ScreenViewAccessible::text(int startOffset, int endOffset) const {
+    const std::string& text = view()->screen().text();
+    const auto start =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(0, startOffset)), text.size());
+    const auto end = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(0, endOffset)),
+                                             start, text.size());
+    return decode(std::string_view(text).substr(start, end - start));
+}
+
+int ScreenViewAccessible::characterCount() const {
+    return toInt(view()->screen().text().size());
+}
+
+QString ScreenViewAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                           int* startOffset, int* endOffset) const {
+    const std::size_t size = view()->screen().text().size();
+    if (offset < 0 || static_cast<std::size_t>(offset) > size) {
+        return none(startOffset, endOffset);
+    }
+    if (boundaryType == QAccessible::NoBoundary) {
+        return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+    }
+    const auto [start, next] =
+        rowSpan(*view(), view()->rowAtOffset(static_cast<std::size_t>(offset)));
+    if (boundaryType == QAccessible::LineBoundary ||
+        boundaryType == QAccessible::ParagraphBoundary) {
+        *startOffset = toInt(start);
+        *endOffset = toInt(next);
+        return text(*startOffset, *endOffset);
+    }
+    const RowText row(text(toInt(start), toInt(next)));
+    const QString found =
+        row.textAtOffset(offset - toInt(start), boundaryType, startOffset, endOffset);
+    if (*startOffset >= 0) {
+        *startOffset += toInt(start);
+        *endOffset += toInt(start);
+    }
+    return found;
+}
+
+QString ScreenViewAccessible::textBeforeOffset(int offset,
+                                               QAccessible::TextBoundaryType boundaryType,
+                                               int* startOffset, int* endOffset) const {
+    const std::size_t size = view()->screen().text().size();
+    if (offset < 0 || static_cast<std::size_t>(offset) > size) {
+        return none(startOffset, endOffset);
+    }
+    if (boundaryType == QAccessible::NoBoundary) {
+        return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset,
+                                                          endOffset);
+    }
+    const std::size_t rowIndex = view()->rowAtOffset(static_cast<std::size_t>(offset));
+    const auto [start, next] = rowSpan(*view(), rowIndex);
+    if (boundaryType == QAccessible::LineBoundary ||
+        boundaryType == QAccessible::ParagraphBoundary) {
+        if (rowIndex == 0) {
+            return none(startOffset, endOffset);
+        }
+        return textAtOffset(toInt(start) - 1, boundaryType, startOffset, endOffset);
+    }
+    const RowText row(text(toInt(start), toInt(next)));
+    QString found =
+        row.textBeforeOffset(offset - toInt(start), boundaryType, startOffset, endOffset);
+    if (*startOffset >= 0 && !found.isEmpty()) {
+        *startOffset += toInt(start);
+        *endOffset += toInt(start);
+        return found;
+    }
+    // Nothing before it in its row: the last unit of the row above.
+    if (rowIndex == 0) {
+        return none(startOffset, endOffset);
+    }
+    return textAtOffset(toInt(start) - 1, boundaryType, startOffset, endOffset);
+}
+
+QString ScreenViewAccessible::textAfterOffset(int offset,
+                                              QAccessible::TextBoundaryType boundaryType,
+                                              int* startOffset, int* endOffset) const {
+    const std::size_t size = view()->screen().text().size();
+    if (offset < 0 || static_cast<std::size_t>(offset) > size) {
+        return none(startOffset, endOffset);
+    }
+    if (boundaryType == QAccessible::NoBoundary) {
+        return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset,
+                                                         endOffset);
+    }
+    const std::size_t rowIndex = view()->rowAtOffset(static_cast<std::size_t>(offset));
+    const auto [start, next] = rowSpan(*view(), rowIndex);
+    const bool lastRow = rowIndex + 1 >= view()->rowCount();
+    if (boundaryType == QAccessible::LineBoundary ||
+        boundaryType == QAccessible::ParagraphBoundary) {
+        if (lastRow) {
+            return none(startOffset, endOffset);
+        }
+        return textAtOffset(toInt(next), boundaryType, startOffset, endOffset);
+    }
+    const RowText row(text(toInt(start), toInt(next)));
+    QString found =
+        row.textAfterOffset(offset - toInt(start), boundaryType, startOffset, endOffset);
+    if (*startOffset >= 0 && !found.isEmpty()) {
+        *startOffset += toInt(start);
+        *endOffset += toInt(start);
+        return found;
+    }
+    // Nothing after it in its row: the first unit of the row below.
+    if (lastRow) {
+        return none(startOffset, endOffset);
+    }
+    return textAtOffset(toInt(next), boundaryType, startOffset, endOffset);
+}
+
+QRect ScreenViewAccessible::characterRect(int offset) const {
+    if (offset < 0) {
+        return {};
+    }
+    const QRect rect = view()->characterRect(static_cast<std::size_t>(offset));
+    return QRect(view()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+}
+
+int ScreenViewAccessible::offsetAtPoint(const QPoint& point) const {
+    const QPoint local = view()->viewport()->mapFromGlobal(point);
+    if (!view()->viewport()->rect().contains(local)) {
+        return -1;
+    }
+    return toInt(view()->offsetAt(local));
+}
+
+void ScreenViewAccessible::scrollToSubstring(int startIndex, int endIndex) {
+    view()->ensureVisible(static_cast<std::size_t>(std::max(0, endIndex)));
+    view()->ensureVisible(static_cast<std::size_t>(std::max(0, startIndex)));
+}
+
+QString ScreenViewAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
+    // The whole transcript is drawn alike.
+    *startOffset = 0;
+    *endOffset = characterCount();
+    (void)offset;
+    const QFontInfo font(view()->font());
+    return QStringLiteral("font-family:\"%1\";font-size:%2pt;color:%3;background-color:%4;")
+        .arg(font.family())
+        .arg(font.pointSizeF())
+        .arg(kTranscriptColor.name(), kTranscriptBackground.name());
+}
+
+void installScreenViewAccessible() {
+    static const bool installed = [] {
+        QAccessible::installFactory(createAccessible);
+        return true;
+    }();
+    (void)installed;
+}
+
+} // namespace vesk

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QAccessibleWidget>
+
+namespace vesk {
+
+class ScreenView;
+
+// What a screen reader sees of the transcript: a read-only multi-line text, offsets
+// being offsets in the screen text (one character a byte).
+class ScreenViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit ScreenViewAccessible(ScreenView* view);
+
+    void* interface_cast(QAccessible::InterfaceType type) override;
+    QAccessible::State state() const override;
+    QString text(QAccessible::Text t) const override;
+
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
+    int selectionCount() const override;
+    void addSelection(int startOffset, int endOffset) override;
+    void removeSelection(int selectionIndex) override;
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QString text(int startOffset, int endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int* startOffset, int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int* startOffset, int* endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override;
+    int characterCount() const override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint& point) const override;
+    void scrollToSubstring(int startIndex, int endIndex) override;
+    QString attributes(int offset, int* startOffset, int* endOffset) const override;
+
+private:
+    ScreenView* view() const;
+};
+
+// Makes QAccessible create a ScreenViewAccessible for every ScreenView; safe to call
+// more than once.
+void installScreenViewAccessible();
+
+} // namespace vesk

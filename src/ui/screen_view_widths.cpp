@@ -1,0 +1,65 @@
+#include "ui/screen_view_widths.h"
+
+#include <algorithm>
+
+namespace vesk {
+
+void RowWidths::rebuild(const RowIndex& rows, std::string_view text, const RowMetrics& metrics) {
+    m_widest = 0;
+    const std::size_t last = rows.rowCount() - 1;
+    for (std::size_t r = 0; r < last; ++r) {
+        const std::size_t start = rows.rowStart(r);
+        considerRow(text.substr(start, rows.rowEnd(r, text.size()) - start), metrics);
+    }
+    m_lastWidth = 0;
+    m_lastMeasuredTo = rows.rowStart(last);
+    measureLastRow(text, metrics);
+}
+
+void RowWidths::appended(const RowIndex& rows, std::string_view text, std::size_t oldRowCount,
+                         const RowMetrics& metrics) {
+    const std::size_t last = rows.rowCount() - 1;
+    const std::size_t oldLast = oldRowCount - 1;
+    if (last != oldLast) {
+        // The old last row is complete now: finish measuring it where it was left.
+        const std::size_t end = rows.rowEnd(oldLast, text.size());
+        m_widest = std::max(
+            m_widest,
+            metrics.measure(text.substr(m_lastMeasuredTo, end - m_lastMeasuredTo), m_lastWidth));
+        for (std::size_t r = oldLast + 1; r < last; ++r) {
+            const std::size_t start = rows.rowStart(r);
+            considerRow(text.substr(start, rows.rowEnd(r, text.size()) - start), metrics);
+        }
+        m_lastWidth = 0;
+        m_lastMeasuredTo = rows.rowStart(last);
+    }
+    measureLastRow(text, metrics);
+}
+
+bool RowWidths::widen(qreal width) {
+    if (width <= m_widest) {
+        return false;
+    }
+    m_widest = width;
+    return true;
+}
+
+void RowWidths::considerRow(std::string_view row, const RowMetrics& metrics) {
+    if (static_cast<qreal>(row.size()) * metrics.widestAdvance() > m_widest) {
+        m_widest = std::max(m_widest, metrics.measure(row));
+    }
+}
+
+void RowWidths::measureLastRow(std::string_view text, const RowMetrics& metrics) {
+    // A trailing CR may be the first half of a CR LF still to come: leave it unmeasured.
+    std::size_t end = text.size();
+    if (end > m_lastMeasuredTo && text[end - 1] == '\r') {
+        --end;
+    }
+    m_lastWidth =
+        metrics.measure(text.substr(m_lastMeasuredTo, end - m_lastMeasuredTo), m_lastWidth);
+    m_lastMeasuredTo = end;
+    m_widest = std::max(m_widest, m_lastWidth);
+}
+
+} // namespace vesk

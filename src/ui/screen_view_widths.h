@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/row_index.h"
+#include "ui/screen_view_metrics.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace vesk {
+
+// The width of the widest row (for the horizontal scroll range) and of the last row (where
+// the text ends), kept up to date as text is appended. A row is measured only when its
+// length could make it the widest, and the last row only in its new part, so an append
+// costs time in proportion to what was appended.
+class RowWidths {
+public:
+    void rebuild(const RowIndex& rows, std::string_view text, const RowMetrics& metrics);
+    // After `rows` took in an append; `oldRowCount` rows were there before it.
+    void appended(const RowIndex& rows, std::string_view text, std::size_t oldRowCount,
+                  const RowMetrics& metrics);
+
+    qreal widest() const { return m_widest; }
+    qreal lastRowWidth() const { return m_lastWidth; }
+    // Drawn rows can come out a little wider than the advance table says (kerning).
+    bool widen(qreal width);
+
+private:
+    void considerRow(std::string_view row, const RowMetrics& metrics);
+    void measureLastRow(std::string_view text, const RowMetrics& metrics);
+
+    qreal m_widest = 0;
+    qreal m_lastWidth = 0;
+    std::size_t m_lastMeasuredTo = 0;
+};
+
+} // namespace vesk
