@@ -96,7 +96,8 @@ void QtSocket::scheduleDelivery() {
 
 void QtSocket::deliverNext() {
     m_deliveryScheduled = false;
-    if (m_queue.empty()) {
+    // A handler that runs an event loop of its own gets no event inside it.
+    if (m_delivering || m_queue.empty()) {
         return;
     }
     const Event event = m_queue.front();
@@ -104,6 +105,7 @@ void QtSocket::deliverNext() {
     if (event.kind == EventKind::DataArrival) {
         m_dataQueued = false;
     }
+    m_delivering = true;
     if (m_events != nullptr) {
         switch (event.kind) {
         case EventKind::Connect:
@@ -123,7 +125,8 @@ void QtSocket::deliverNext() {
             break;
         }
     }
-    // One event per turn of the loop: the next one never runs inside this handler.
+    m_delivering = false;
+    // One event per turn of the loop.
     if (!m_queue.empty()) {
         scheduleDelivery();
     }

@@ -75,6 +75,7 @@ private:
     std::deque<Event> m_queue;
     bool m_dataQueued = false;
     bool m_deliveryScheduled = false;
+    bool m_delivering = false;
 };
 
 } // namespace vesk
