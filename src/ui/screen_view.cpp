@@ -87,6 +87,7 @@ void ScreenView::setSelection(std::size_t anchor, std::size_t position) {
     }
     m_anchor = anchor;
     m_position = position;
+    m_stickyX = -1;
     selectionChanged();
 }
 

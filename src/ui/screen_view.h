@@ -102,6 +102,8 @@ private:
 
     std::size_t m_anchor = 0;
     std::size_t m_position = 0;
+    // Where a run of up and down keys aims; negative when none is under way.
+    qreal m_stickyX = -1;
 
     Unit m_dragUnit = Unit::Char;
     Range m_dragOrigin{0, 0};

@@ -184,72 +184,48 @@ QString ScreenViewAccessible::textAtOffset(int offset, QAccessible::TextBoundary
 QString ScreenViewAccessible::textBeforeOffset(int offset,
                                                QAccessible::TextBoundaryType boundaryType,
                                                int* startOffset, int* endOffset) const {
-    const std::size_t size = view()->screen().text().size();
-    if (offset < 0 || static_cast<std::size_t>(offset) > size) {
-        return none(startOffset, endOffset);
-    }
-    if (boundaryType == QAccessible::NoBoundary) {
-        return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset,
-                                                          endOffset);
-    }
-    const std::size_t rowIndex = view()->rowAtOffset(static_cast<std::size_t>(offset));
-    const auto [start, next] = rowSpan(*view(), rowIndex);
-    if (boundaryType == QAccessible::LineBoundary ||
-        boundaryType == QAccessible::ParagraphBoundary) {
-        if (rowIndex == 0) {
-            return none(startOffset, endOffset);
-        }
-        return textAtOffset(toInt(start) - 1, boundaryType, startOffset, endOffset);
-    }
-    const RowText row(text(toInt(start), toInt(next)));
-    QString found =
-        row.textBeforeOffset(offset - toInt(start), boundaryType, startOffset, endOffset);
-    if (*startOffset >= 0 && !found.isEmpty()) {
-        *startOffset += toInt(start);
-        *endOffset += toInt(start);
-        return found;
-    }
-    // Nothing before it in its row: the last unit of the row above.
-    if (rowIndex == 0) {
-        return none(startOffset, endOffset);
-    }
-    return textAtOffset(toInt(start) - 1, boundaryType, startOffset, endOffset);
+    return neighbourText(offset, boundaryType, false, startOffset, endOffset);
 }
 
 QString ScreenViewAccessible::textAfterOffset(int offset,
                                               QAccessible::TextBoundaryType boundaryType,
                                               int* startOffset, int* endOffset) const {
+    return neighbourText(offset, boundaryType, true, startOffset, endOffset);
+}
+
+QString ScreenViewAccessible::neighbourText(int offset, QAccessible::TextBoundaryType boundaryType,
+                                            bool after, int* startOffset, int* endOffset) const {
     const std::size_t size = view()->screen().text().size();
     if (offset < 0 || static_cast<std::size_t>(offset) > size) {
         return none(startOffset, endOffset);
     }
     if (boundaryType == QAccessible::NoBoundary) {
-        return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset,
-                                                         endOffset);
+        return after ? QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset,
+                                                                 endOffset)
+                     : QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset,
+                                                                  endOffset);
     }
     const std::size_t rowIndex = view()->rowAtOffset(static_cast<std::size_t>(offset));
     const auto [start, next] = rowSpan(*view(), rowIndex);
-    const bool lastRow = rowIndex + 1 >= view()->rowCount();
-    if (boundaryType == QAccessible::LineBoundary ||
-        boundaryType == QAccessible::ParagraphBoundary) {
-        if (lastRow) {
-            return none(startOffset, endOffset);
+    const bool rowsBeyond = after ? rowIndex + 1 < view()->rowCount() : rowIndex > 0;
+    // The unit that begins the row below, or ends the row above.
+    const int across = after ? toInt(next) : toInt(start) - 1;
+    if (boundaryType != QAccessible::LineBoundary &&
+        boundaryType != QAccessible::ParagraphBoundary) {
+        const RowText row(text(toInt(start), toInt(next)));
+        const int local = offset - toInt(start);
+        QString found = after ? row.textAfterOffset(local, boundaryType, startOffset, endOffset)
+                              : row.textBeforeOffset(local, boundaryType, startOffset, endOffset);
+        if (*startOffset >= 0 && !found.isEmpty()) {
+            *startOffset += toInt(start);
+            *endOffset += toInt(start);
+            return found;
         }
-        return textAtOffset(toInt(next), boundaryType, startOffset, endOffset);
     }
-    const RowText row(text(toInt(start), toInt(next)));
-    QString found =
-        row.textAfterOffset(offset - toInt(start), boundaryType, startOffset, endOffset);
-    if (*startOffset >= 0 && !found.isEmpty()) {
-        *startOffset += toInt(start);
-        *endOffset += toInt(start);
-        return found;
-    }
-    // Nothing after it in its row: the first unit of the row below.
-    if (lastRow) {
+    if (!rowsBeyond) {
         return none(startOffset, endOffset);
     }
-    return textAtOffset(toInt(next), boundaryType, startOffset, endOffset);
+    return textAtOffset(across, boundaryType, startOffset, endOffset);
 }
 
 QRect ScreenViewAccessible::characterRect(int offset) const {

@@ -38,6 +38,9 @@ public:
 
 private:
     ScreenView* view() const;
+    // textBeforeOffset and textAfterOffset: a row's own units first, then across rows.
+    QString neighbourText(int offset, QAccessible::TextBoundaryType boundaryType, bool after,
+                          int* startOffset, int* endOffset) const;
 };
 
 // Makes QAccessible create a ScreenViewAccessible for every ScreenView; safe to call

@@ -163,33 +163,48 @@ void ScreenView::timerEvent(QTimerEvent* event) {
 }
 
 bool ScreenView::moveCursorByKey(QKeyEvent* event) {
+    const std::string_view text = m_screen.text();
     const std::size_t pos = m_position;
     const std::size_t row = m_rows.rowAt(pos);
     const std::size_t start = m_rows.rowStart(row);
     const std::size_t end = rowEnd(row);
     const std::size_t lastRow = m_rows.rowCount() - 1;
-    // Up and down keep the column, as far as the target row reaches.
+    // Up and down aim for the x where the vertical moves began, as in a text box.
+    const qreal x = m_stickyX >= 0 ? m_stickyX : m_metrics.measure(text.substr(start, pos - start));
     const auto toRow = [&](long long delta) {
         const auto target = static_cast<std::size_t>(std::clamp<long long>(
             static_cast<long long>(row) + delta, 0, static_cast<long long>(lastRow)));
-        const std::size_t targetStart = m_rows.rowStart(target);
-        return targetStart + std::min(pos - start, rowEnd(target) - targetStart);
+        std::size_t at = m_rows.rowStart(target);
+        const std::size_t targetEnd = rowEnd(target);
+        for (qreal left = 0; at < targetEnd; ++at) {
+            const qreal right = m_metrics.advance(left, static_cast<unsigned char>(text[at]));
+            if (x < (left + right) / 2) {
+                break;
+            }
+            left = right;
+        }
+        return at;
     };
     const long long page = std::max(1, verticalScrollBar()->pageStep());
 
     std::size_t to = pos;
+    bool vertical = false;
     if (event == QKeySequence::SelectNextChar) {
         to = pos < end ? pos + 1 : (row < lastRow ? m_rows.rowStart(row + 1) : pos);
     } else if (event == QKeySequence::SelectPreviousChar) {
         to = pos > start ? pos - 1 : (row > 0 ? rowEnd(row - 1) : pos);
     } else if (event == QKeySequence::SelectNextLine) {
         to = toRow(1);
+        vertical = true;
     } else if (event == QKeySequence::SelectPreviousLine) {
         to = toRow(-1);
+        vertical = true;
     } else if (event == QKeySequence::SelectNextPage) {
         to = toRow(page);
+        vertical = true;
     } else if (event == QKeySequence::SelectPreviousPage) {
         to = toRow(-page);
+        vertical = true;
     } else if (event == QKeySequence::SelectStartOfLine) {
         to = start;
     } else if (event == QKeySequence::SelectEndOfLine) {
@@ -197,11 +212,12 @@ bool ScreenView::moveCursorByKey(QKeyEvent* event) {
     } else if (event == QKeySequence::SelectStartOfDocument) {
         to = 0;
     } else if (event == QKeySequence::SelectEndOfDocument) {
-        to = m_screen.text().size();
+        to = text.size();
     } else {
         return false;
     }
     setSelection(m_anchor, to);
+    m_stickyX = vertical ? x : -1;
     ensureVisible(to);
     return true;
 }
