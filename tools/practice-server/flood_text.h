@@ -1,0 +1,32 @@
+#pragma once
+
+#include "chatter.h"
+
+#include <cstdint>
+#include <string>
+
+namespace practice {
+
+inline constexpr std::uint64_t kMebibyte = 1024 * 1024;
+
+// Exactly `totalBytes` of game text, handed out in pieces: rooms with long descriptions,
+// prompts without line end, speech and whispers with links, and IAC NOP keep-alives, as a
+// busy game would send them. The last piece may end in the middle of a line.
+class FloodText {
+public:
+    FloodText(std::uint32_t seed, std::uint64_t totalBytes);
+
+    // At most `maxBytes`; empty once everything has been handed out.
+    std::string next(std::size_t maxBytes);
+    std::uint64_t remaining() const { return m_remaining; }
+
+private:
+    void addScene();
+
+    Chatter m_chatter;
+    std::uint64_t m_remaining;
+    std::string m_scene;
+    int m_room;
+};
+
+} // namespace practice

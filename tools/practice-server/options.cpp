@@ -1,0 +1,92 @@
+#include "options.h"
+
+#include <charconv>
+#include <limits>
+
+namespace practice {
+
+namespace {
+
+template <typename Number> std::optional<Number> parseNumber(std::string_view text, Number max) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end ||
+        value > static_cast<std::uint64_t>(max)) {
+        return std::nullopt;
+    }
+    return static_cast<Number>(value);
+}
+
+constexpr int kDay = 24 * 60 * 60 * 1000;
+
+} // namespace
+
+std::string_view usage() {
+    return "Usage: vesk-practice-server [options]\n"
+           "  --port N          port to listen on (8010; 0 picks a free one)\n"
+           "  --host ADDRESS    loopback address to listen on (127.0.0.1)\n"
+           "  --chatter-ms N    how often characters speak and whisper (20000; 0 never)\n"
+           "  --keepalive-ms N  how often an IAC NOP is sent (30000; 0 never)\n"
+           "  --flood-mb N      send N MiB of game text to each connection, then close\n"
+           "  --seed N          seed of the generated chatter (1)\n";
+}
+
+ParsedOptions parseOptions(const std::vector<std::string>& args) {
+    ParsedOptions parsed;
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view name = args[i];
+        if (name == "--help" || name == "-h") {
+            parsed.help = true;
+            return parsed;
+        }
+        std::string value;
+        if (const auto equals = name.find('='); equals != std::string_view::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            parsed.error = "missing value for " + std::string(name);
+            return parsed;
+        }
+        bool valid = true;
+        if (name == "--host") {
+            options.host = value;
+            valid = !value.empty();
+        } else if (name == "--port") {
+            const auto port = parseNumber<std::uint16_t>(value, 65535);
+            valid = port.has_value();
+            options.port = port.value_or(0);
+        } else if (name == "--chatter-ms") {
+            const auto ms = parseNumber<int>(value, kDay);
+            valid = ms.has_value();
+            options.chatterMs = ms.value_or(0);
+        } else if (name == "--keepalive-ms") {
+            const auto ms = parseNumber<int>(value, kDay);
+            valid = ms.has_value();
+            options.keepaliveMs = ms.value_or(0);
+        } else if (name == "--flood-mb") {
+            const auto mb = parseNumber<std::uint64_t>(value, 1024 * 1024);
+            valid = mb.has_value();
+            options.floodMb = mb.value_or(0);
+        } else if (name == "--seed") {
+            const auto seed =
+                parseNumber<std::uint32_t>(value, std::numeric_limits<std::uint32_t>::max());
+            valid = seed.has_value();
+            options.seed = seed.value_or(0);
+        } else {
+            parsed.error = "unknown option " + std::string(name);
+            return parsed;
+        }
+        if (!valid) {
+            parsed.error = "invalid value '" + value + "' for " + std::string(name);
+            return parsed;
+        }
+    }
+    parsed.options = options;
+    return parsed;
+}
+
+} // namespace practice

@@ -1,0 +1,188 @@
+#include "practice_server.h"
+
+#include <QTcpSocket>
+
+#include <vector>
+
+namespace practice {
+
+namespace {
+
+// Input is taken in small pieces, and not at all while a client has this much output
+// waiting: a client that sends without reading is slowed down by TCP instead of making
+// the server buffer without end.
+constexpr qint64 kReadPiece = 4 * 1024;
+constexpr qint64 kReadBuffer = 64 * 1024;
+constexpr qint64 kWriteBacklog = 1024 * 1024;
+// Others' speech still reaches a client that has stopped reading; past this it is cut off.
+constexpr qint64 kMaxBacklog = 8 * 1024 * 1024;
+constexpr qint64 kFloodPiece = 64 * 1024;
+constexpr qint64 kFloodBacklog = 256 * 1024;
+
+const QByteArray kNop("\xFF\xF1", 2);
+
+QByteArray bytes(const std::string& text) {
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+PracticeServer::PracticeServer(const Options& options, QObject* parent)
+    : QObject(parent), m_options(options), m_game(options.seed) {
+    connect(&m_server, &QTcpServer::newConnection, this, &PracticeServer::accept);
+    connect(&m_chatterTimer, &QTimer::timeout, this, &PracticeServer::chatter);
+    connect(&m_keepaliveTimer, &QTimer::timeout, this, &PracticeServer::keepAlive);
+}
+
+PracticeServer::~PracticeServer() {
+    // The sockets die with m_server, after this object's members are gone: they must not
+    // call back into it on the way.
+    for (const auto& entry : m_connections) {
+        entry.first->disconnect(this);
+    }
+}
+
+bool PracticeServer::listen() {
+    const QString host = QString::fromStdString(m_options.host);
+    QHostAddress address(host == QLatin1String("localhost") ? QStringLiteral("127.0.0.1") : host);
+    if (address.isNull() || !address.isLoopback()) {
+        m_error = QStringLiteral("%1 is not a loopback address").arg(host);
+        return false;
+    }
+    if (!m_server.listen(address, m_options.port)) {
+        m_error = m_server.errorString();
+        return false;
+    }
+    if (m_options.floodMb == 0) {
+        if (m_options.chatterMs > 0) {
+            m_chatterTimer.start(m_options.chatterMs);
+        }
+        if (m_options.keepaliveMs > 0) {
+            m_keepaliveTimer.start(m_options.keepaliveMs);
+        }
+    }
+    return true;
+}
+
+void PracticeServer::accept() {
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        socket->setReadBufferSize(kReadBuffer);
+        Connection& connection = m_connections[socket];
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { drop(socket); });
+        connect(socket, &QTcpSocket::errorOccurred, this, [this, socket] {
+            if (socket->state() == QAbstractSocket::UnconnectedState) {
+                drop(socket);
+            }
+        });
+        if (m_options.floodMb > 0) {
+            connection.flood =
+                std::make_unique<FloodText>(m_options.seed, m_options.floodMb * kMebibyte);
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+            connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { pumpFlood(socket); });
+            pumpFlood(socket);
+            continue;
+        }
+        connection.player = m_game.join();
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        // Input held back while the output was piling up is taken once it drains.
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { readFrom(socket); });
+        flush();
+    }
+}
+
+void PracticeServer::readFrom(QTcpSocket* socket) {
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end()) {
+        return;
+    }
+    const PlayerId player = it->second.player;
+    while (socket->bytesAvailable() > 0 && socket->bytesToWrite() < kWriteBacklog &&
+           socket->state() == QAbstractSocket::ConnectedState && !m_game.closing(player)) {
+        const QByteArray data = socket->read(kReadPiece);
+        m_game.receive(player, std::string_view(data.constData(), data.size()));
+        flush();
+        if (!m_connections.contains(socket)) {
+            return;
+        }
+    }
+}
+
+void PracticeServer::pumpFlood(QTcpSocket* socket) {
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end() || socket->state() != QAbstractSocket::ConnectedState) {
+        return;
+    }
+    FloodText& flood = *it->second.flood;
+    while (flood.remaining() > 0 && socket->bytesToWrite() < kFloodBacklog) {
+        socket->write(bytes(flood.next(kFloodPiece)));
+    }
+    if (flood.remaining() == 0) {
+        // Sends what is still buffered, then closes.
+        socket->disconnectFromHost();
+    }
+}
+
+void PracticeServer::flush() {
+    std::vector<QTcpSocket*> toClose;
+    std::vector<QTcpSocket*> toAbort;
+    for (const auto& [socket, connection] : m_connections) {
+        if (connection.flood) {
+            continue;
+        }
+        const std::string output = m_game.takeOutput(connection.player);
+        if (!output.empty() && socket->state() == QAbstractSocket::ConnectedState) {
+            socket->write(bytes(output));
+        }
+        if (m_game.closing(connection.player)) {
+            toClose.push_back(socket);
+        } else if (socket->bytesToWrite() > kMaxBacklog) {
+            toAbort.push_back(socket);
+        }
+    }
+    // Closing can report the disconnection at once, which changes m_connections.
+    for (QTcpSocket* socket : toClose) {
+        if (m_connections.contains(socket)) {
+            socket->disconnectFromHost();
+        }
+    }
+    for (QTcpSocket* socket : toAbort) {
+        if (m_connections.contains(socket)) {
+            socket->abort();
+        }
+    }
+}
+
+void PracticeServer::drop(QTcpSocket* socket) {
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end()) {
+        return;
+    }
+    const PlayerId player = it->second.player;
+    const bool flood = it->second.flood != nullptr;
+    m_connections.erase(it);
+    socket->deleteLater();
+    if (!flood) {
+        m_game.leave(player);
+        flush();
+    }
+}
+
+void PracticeServer::keepAlive() {
+    for (const auto& [socket, connection] : m_connections) {
+        if (!connection.flood && socket->state() == QAbstractSocket::ConnectedState &&
+            socket->bytesToWrite() < kWriteBacklog) {
+            socket->write(kNop);
+        }
+    }
+}
+
+void PracticeServer::chatter() {
+    for (const auto& [socket, connection] : m_connections) {
+        if (!connection.flood && socket->bytesToWrite() < kWriteBacklog) {
+            m_game.chatter(connection.player);
+        }
+    }
+    flush();
+}
+
+} // namespace practice

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "flood_text.h"
+#include "game.h"
+#include "options.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+class QTcpSocket;
+
+namespace practice {
+
+// The game on a TCP port, on the event loop of the thread that owns it. Each connection is
+// a player, or in flood mode a reader of FloodText that is closed once it has all of it.
+class PracticeServer : public QObject {
+public:
+    explicit PracticeServer(const Options& options, QObject* parent = nullptr);
+    ~PracticeServer() override;
+
+    // False, with errorString(), when the address is not a loopback one or is taken.
+    bool listen();
+    QString errorString() const { return m_error; }
+    QHostAddress address() const { return m_server.serverAddress(); }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    struct Connection {
+        PlayerId player = 0;
+        std::unique_ptr<FloodText> flood;
+    };
+
+    void accept();
+    void readFrom(QTcpSocket* socket);
+    void pumpFlood(QTcpSocket* socket);
+    void flush();
+    void drop(QTcpSocket* socket);
+    void keepAlive();
+    void chatter();
+
+    Options m_options;
+    QTcpServer m_server;
+    Game m_game;
+    std::map<QTcpSocket*, Connection> m_connections;
+    QTimer m_chatterTimer;
+    QTimer m_keepaliveTimer;
+    QString m_error;
+};
+
+} // namespace practice
