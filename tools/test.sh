@@ -14,3 +14,6 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESK_CORE_ONLY=ON \
       -DVESK_SANITIZE=ON -DVESK_BENCH=OFF >/dev/null
 cmake --build build-asan
 ctest --test-dir build-asan --output-on-failure --timeout 300 -j2
+
+# Coverage-guided fuzzing of the text core: each libFuzzer target for about 30 seconds.
+tools/fuzz.sh 30
