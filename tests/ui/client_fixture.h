@@ -11,6 +11,7 @@
 #include "ui/scripted_parts.h"
 
 #include <QAction>
+#include <QFontDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,6 +54,11 @@ public:
         session.connectRequest("127.0.0.1", server.portText());
         ASSERT_TRUE(server.acceptClient());
         ASSERT_TRUE(waitUntil([this] { return session.connected(); }));
+    }
+
+    // A family the font database knows, at the given size.
+    static FontChoice installedFont(double points) {
+        return {toCp1252(QFontDatabase::families().first()), points};
     }
 
     template <typename T> T* child(const char* name) const {

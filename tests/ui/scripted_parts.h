@@ -14,15 +14,16 @@
 
 namespace vesk::test {
 
-// Answers the save dialog from a script; no answer left means the user cancels.
-class ScriptedFileDialog : public FileDialog {
+// A dialog's answers, given in advance; when none is left the user cancels. Every offer
+// the code made to the dialog is kept.
+template <typename Answer, typename Offer> class Script {
 public:
-    std::deque<std::optional<std::filesystem::path>> answers;
-    std::vector<std::filesystem::path> proposals;
+    std::deque<std::optional<Answer>> answers;
+    std::vector<Offer> offers;
 
-    std::optional<std::filesystem::path>
-    askSaveFileName(const std::filesystem::path& proposed) override {
-        proposals.push_back(proposed);
+protected:
+    std::optional<Answer> next(const Offer& offer) {
+        offers.push_back(offer);
         if (answers.empty()) {
             return std::nullopt;
         }
@@ -32,20 +33,18 @@ public:
     }
 };
 
-class ScriptedFontDialog : public FontDialog {
+class ScriptedFileDialog : public FileDialog,
+                           public Script<std::filesystem::path, std::filesystem::path> {
 public:
-    std::deque<std::optional<FontChoice>> answers;
-    std::vector<FontChoice> offered;
-
-    std::optional<FontChoice> askFont(const FontChoice& current) override {
-        offered.push_back(current);
-        if (answers.empty()) {
-            return std::nullopt;
-        }
-        auto answer = answers.front();
-        answers.pop_front();
-        return answer;
+    std::optional<std::filesystem::path>
+    askSaveFileName(const std::filesystem::path& proposed) override {
+        return next(proposed);
     }
+};
+
+class ScriptedFontDialog : public FontDialog, public Script<FontChoice, FontChoice> {
+public:
+    std::optional<FontChoice> askFont(const FontChoice& current) override { return next(current); }
 };
 
 class MovableCursor : public CursorPosition {
