@@ -1,5 +1,6 @@
 #include "platform/qt/qt_socket.h"
 
+#include "support/case_name.h"
 #include "support/loopback_server.h"
 #include "support/wait_until.h"
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 namespace vesk {
 namespace {
 
+using test::CaseName;
 using test::LoopbackServer;
 using test::waitUntil;
 
@@ -118,6 +121,10 @@ struct FailureCase {
     int error;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class QtSocketFailureTest : public QtSocketTest,
                             public ::testing::WithParamInterface<FailureCase> {};
 
@@ -152,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"PortMinusOne", "127.0.0.1", [](auto) { return -1; }, 10043},
         FailureCase{"PortMax", "127.0.0.1", [](auto) { return kMax; }, 10043},
         FailureCase{"PortMin", "127.0.0.1", [](auto) { return kMin; }, 10043}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct EndCase {
     const char* name;
@@ -160,6 +167,10 @@ struct EndCase {
     bool reset;
     std::string lastEvent;
 };
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class QtSocketEndTest : public QtSocketTest, public ::testing::WithParamInterface<EndCase> {};
 
@@ -185,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, QtSocketEndTest,
                          ::testing::Values(EndCase{"Close", 3000, false, "close"},
                                            EndCase{"CloseAfterMegabyte", 1 << 20, false, "close"},
                                            EndCase{"Reset", 3000, true, "error 10054"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(QtSocketTest, KeepsEveryBatchUntilFetched) {
     connectToServer();
@@ -243,6 +254,10 @@ struct CloseCase {
     std::function<void(QtSocketTest&)> prepare;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class QtSocketCloseTest : public QtSocketTest, public ::testing::WithParamInterface<CloseCase> {};
 
 // Our own Close() raises no event and drops the events still queued: when the socket
@@ -290,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                       t.server.closeClient();
                       ASSERT_TRUE(waitUntil([&t] { return t.log.has("data"); }));
                   }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 } // namespace
 } // namespace vesk
