@@ -29,9 +29,9 @@ constexpr std::array<std::string_view, 3> kPlainSpeech{
 // Cassandro carries his rank title in front of his name, as the game's wizards do.
 constexpr std::array<Whisper, 4> kLinkWhispers{{
     {"Lucia", "psst, il tesoro \xE8 segnato su www.example.com/tesoro"},
+    {"mago Cassandro", "guarda <http://example.org/segreto> e acqua in bocca"},
     {"Bertoldo", "scrivimi a bertoldo@example.com, ma non dirlo a nessuno"},
     {"Fiammetta", "chiamami stanotte: tel:+39-055-0100200"},
-    {"mago Cassandro", "guarda <http://example.org/segreto> e acqua in bocca"},
 }};
 
 constexpr std::array<Whisper, 2> kPlainWhispers{{
