@@ -32,4 +32,14 @@ template <typename Dialog = QWidget> void whenModal(std::function<void(Dialog*)>
     poll->start(5);
 }
 
+// Opens the dialog through its modal entry point, showModal(), and runs act while it is
+// open; the dialog is hidden afterwards if act left it open.
+template <typename Dialog> void openAndDo(Dialog& dialog, const std::function<void()>& act) {
+    whenModal<Dialog>([&dialog, act](Dialog*) {
+        act();
+        dialog.hide();
+    });
+    dialog.showModal();
+}
+
 } // namespace vesk::test
