@@ -51,7 +51,6 @@ ConnectDialog::ConnectDialog(Session& session, QString defaultHost, QWidget* par
 
     auto* cancel = addControl<QPushButton>(this, "cmdCANCEL", twips().rect(1550, 1320, 1335, 375),
                                            QStringLiteral("Cancel"));
-    cancel->setAutoDefault(false);
 
     setTabOrder(m_host, m_port);
     setTabOrder(m_port, m_connect);

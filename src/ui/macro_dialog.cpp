@@ -33,10 +33,10 @@ MacroDialog::MacroDialog(Session& session, const std::filesystem::path& macroFil
 
     auto* back = addControl<QPushButton>(this, "cmdCANCEL", twips().rect(120, 1320, 1335, 375),
                                          QStringLiteral("Torna"));
-    back->setAutoDefault(false);
 
     auto* runButton = addControl<QPushButton>(
         this, "cmdREGISTER", twips().rect(1560, 1320, 1335, 375), QStringLiteral("Esegui"));
+    // Enter presses it, unless another button has the focus and takes Enter itself.
     runButton->setDefault(true);
 
     setTabOrder(back, runButton);

@@ -33,7 +33,6 @@ ReplyDialog::ReplyDialog(Session& session, QWidget* parent)
 
     auto* deactivateButton = addControl<QPushButton>(
         this, "cmdCANCEL", twips().rect(4560, 1035, 1000, 375), QStringLiteral("Disattiva"));
-    deactivateButton->setAutoDefault(false);
 
     connect(activateButton, &QPushButton::clicked, this, &ReplyDialog::activate);
     connect(deactivateButton, &QPushButton::clicked, this, &ReplyDialog::deactivate);
