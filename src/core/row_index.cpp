@@ -11,6 +11,13 @@ namespace {
 constexpr std::size_t kBlockRows = 64;
 constexpr std::size_t kMaxOffset = std::numeric_limits<std::uint16_t>::max();
 
+// A deque's chunks and the map that points to them.
+template <class T> std::size_t dequeBytes(const std::deque<T>& items) {
+    constexpr std::size_t kChunk = 512;
+    const std::size_t chunks = (items.size() * sizeof(T) + kChunk - 1) / kChunk;
+    return chunks * (kChunk + sizeof(void*));
+}
+
 } // namespace
 
 RowIndex::RowIndex() {
@@ -26,8 +33,7 @@ void RowIndex::rebuild(std::string_view text) {
 }
 
 void RowIndex::append(std::string_view text, std::size_t from) {
-    // Start at `from` even when it is 0: a CR LF split across two appends is found by
-    // its LF, the first byte of the new part.
+    // A CR LF split across two appends is found by its LF, the first new byte.
     const char* const data = text.data();
     std::size_t pos = std::max<std::size_t>(from, 1);
     while (pos < text.size()) {
@@ -87,7 +93,7 @@ std::size_t RowIndex::rowAt(std::size_t offset) const {
 }
 
 std::size_t RowIndex::memoryUsed() const {
-    return m_blocks.capacity() * sizeof(Block) + m_offsets.capacity() * sizeof(std::uint16_t);
+    return dequeBytes(m_blocks) + dequeBytes(m_offsets);
 }
 
 } // namespace vesk

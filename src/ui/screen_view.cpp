@@ -47,7 +47,7 @@ ScreenView::ScreenView(Screen& screen, QWidget* parent)
     viewport()->setAutoFillBackground(true);
 
     m_repaintTimer.setSingleShot(true);
-    connect(&m_repaintTimer, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+    connect(&m_repaintTimer, &QTimer::timeout, this, &ScreenView::drawFrame);
     installScreenViewAccessible();
 
     const std::string& text = m_screen.text();
@@ -201,12 +201,17 @@ void ScreenView::scheduleRepaint() {
     if (m_repaintTimer.isActive()) {
         return;
     }
+    // The scroll bars change with every append as well: they are drawn with the frame.
+    verticalScrollBar()->setUpdatesEnabled(false);
+    horizontalScrollBar()->setUpdatesEnabled(false);
     const qint64 since = m_sinceRepaint.isValid() ? m_sinceRepaint.elapsed() : kFrameMs;
-    if (since >= kFrameMs) {
-        viewport()->update();
-    } else {
-        m_repaintTimer.start(static_cast<int>(kFrameMs - since));
-    }
+    m_repaintTimer.start(static_cast<int>(std::max<qint64>(0, kFrameMs - since)));
+}
+
+void ScreenView::drawFrame() {
+    verticalScrollBar()->setUpdatesEnabled(true);
+    horizontalScrollBar()->setUpdatesEnabled(true);
+    viewport()->update();
 }
 
 void ScreenView::scrollContentsBy(int, int) {
@@ -235,7 +240,7 @@ std::size_t ScreenView::rowEnd(std::size_t row) const {
 
 RowLayout ScreenView::layoutRow(std::size_t row) const {
     const int scrolled = horizontalScrollBar()->value();
-    return RowLayout(m_screen.text(), m_rows.rowStart(row), rowEnd(row), m_metrics, font(),
+    return RowLayout(m_screen.text(), m_rows.rowStart(row), rowEnd(row), m_metrics,
                      scrolled - kMargin, scrolled + viewport()->width());
 }
 
@@ -270,7 +275,6 @@ QRect ScreenView::characterRect(std::size_t offset) const {
 }
 
 void ScreenView::paintEvent(QPaintEvent* event) {
-    m_repaintTimer.stop();
     m_sinceRepaint.restart();
 
     QPainter painter(viewport());
@@ -290,9 +294,13 @@ void ScreenView::paintEvent(QPaintEvent* event) {
             continue;
         }
         const RowLayout layout = layoutRow(row);
-        layout.draw(painter, QPointF(origin, top), selectionStart(), selectionEnd(), palette,
-                    m_metrics.spaceWidth());
-        widened = m_widths.widen(layout.rightEdge()) || widened;
+        layout.draw(painter, QPointF(origin, top), selectionStart(), selectionEnd(), palette);
+        // Only part of a row wider than the view was laid out: measure the rest.
+        const std::size_t start = m_rows.rowStart(row);
+        const std::string_view whole =
+            std::string_view(m_screen.text()).substr(start, rowEnd(row) - start);
+        const qreal width = layout.reachesRowEnd() ? layout.rightEdge() : m_metrics.measure(whole);
+        widened = m_widths.widen(width) || widened;
     }
     if (widened) {
         // Not from inside a paint: a new range can hide or show a scroll bar.

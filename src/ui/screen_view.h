@@ -84,7 +84,9 @@ private:
     void scrollToEnd();
     void scrollToShowX(qreal x);
     bool atEnd() const;
+    // At most one repaint a frame, however fast text arrives.
     void scheduleRepaint();
+    void drawFrame();
 
     std::size_t rowEnd(std::size_t row) const;
     RowLayout layoutRow(std::size_t row) const;

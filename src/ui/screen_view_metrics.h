@@ -2,45 +2,68 @@
 
 #include <QChar>
 #include <QFont>
-#include <QString>
+#include <QPointF>
+#include <QRawFont>
 
 #include <array>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace vesk {
 
-// How each Windows-1252 byte of the transcript is shown, and how wide it is in one font.
-// Widths come from a table of 256 advances, so measuring costs one lookup a byte.
+// How each Windows-1252 byte of the transcript is drawn in one font, and how wide it is.
+// Each byte is looked up once per font (its glyph, in the fallback font Qt would use when
+// the font lacks it, and its advance in 1/64 pixel); after that rows are measured with one
+// lookup and one integer addition a byte, and drawn without shaping, as a terminal does.
 class RowMetrics {
 public:
+    struct Glyph {
+        int font = -1; // index into fonts(); -1 draws nothing (a tab)
+        quint32 index = 0;
+        QPointF offset; // from the character's left edge on the baseline
+    };
+
     explicit RowMetrics(const QFont& font);
 
     // The character drawn for a byte: its Unicode character, except that control
-    // characters (a lone CR or LF among them) show as visible control pictures.
+    // characters (a lone CR or LF among them) show as visible control pictures (or arrows
+    // and U+FFFD where no font has those), and the bytes the code page leaves undefined
+    // as U+FFFD.
     static QChar displayChar(unsigned char byte);
-    static QString displayText(std::string_view bytes);
     // Letters and digits (accented ones too) and '_': what a double-click selects.
     static bool isWordChar(unsigned char byte);
 
-    // The x after drawing `byte` at x; a tab moves to the next tab stop.
+    // The x after drawing `byte` at x, x counted from the row's start; a tab moves to the
+    // next tab stop.
     qreal advance(qreal x, unsigned char byte) const {
-        return byte == '\t' ? nextTabStop(x) : x + m_advances[byte];
+        return byte == '\t' ? fromFixed(nextTabStop(toFixed(x))) : x + fromFixed(m_advances[byte]);
     }
     qreal measure(std::string_view bytes, qreal x = 0) const;
-    // No byte is wider than this, tabs included.
-    qreal widestAdvance() const { return m_widest; }
 
-    qreal tabDistance() const { return m_tabDistance; }
+    const Glyph& glyph(unsigned char byte) const { return m_glyphs[byte]; }
+    const std::vector<QRawFont>& fonts() const { return m_fonts; }
+
     int lineHeight() const { return m_lineHeight; }
-    qreal spaceWidth() const { return m_advances[' ']; }
+    qreal ascent() const { return m_ascent; }
+    qreal spaceWidth() const { return fromFixed(m_advances[' ']); }
 
 private:
-    qreal nextTabStop(qreal x) const;
+    static std::int64_t toFixed(qreal x) { return static_cast<std::int64_t>(x * 64 + 0.5); }
+    static qreal fromFixed(std::int64_t x) { return static_cast<qreal>(x) / 64; }
+    std::int64_t nextTabStop(std::int64_t x) const {
+        return (x / m_tabDistance + 1) * m_tabDistance;
+    }
+    std::int64_t sumRun(const unsigned char* bytes, std::size_t count) const;
+    // Finds the glyph and advance of `shown` for `byte`; false when no font has it.
+    bool place(std::size_t byte, QChar shown, const QFont& font);
 
-    std::array<qreal, 256> m_advances{};
-    qreal m_widest = 0;
-    qreal m_tabDistance = 0;
+    std::array<std::int32_t, 256> m_advances{};
+    std::array<Glyph, 256> m_glyphs{};
+    std::vector<QRawFont> m_fonts;
+    std::int64_t m_tabDistance = 64;
     int m_lineHeight = 1;
+    qreal m_ascent = 0;
 };
 
 } // namespace vesk

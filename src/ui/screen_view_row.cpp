@@ -1,16 +1,17 @@
 #include "ui/screen_view_row.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPalette>
-#include <QTextOption>
 
 #include <algorithm>
+#include <vector>
 
 namespace vesk {
 
 RowLayout::RowLayout(std::string_view text, std::size_t rowStart, std::size_t rowEnd,
-                     const RowMetrics& metrics, const QFont& font, qreal fromX, qreal toX)
-    : m_rowEnd(rowEnd) {
+                     const RowMetrics& metrics, qreal fromX, qreal toX)
+    : m_text(text), m_metrics(&metrics), m_rowEnd(rowEnd) {
     std::size_t begin = rowStart;
     qreal x = 0;
     while (begin < rowEnd) {
@@ -28,64 +29,79 @@ RowLayout::RowLayout(std::string_view text, std::size_t rowStart, std::size_t ro
     m_begin = begin;
     m_end = end;
     m_x = x;
-
-    m_layout.setText(RowMetrics::displayText(text.substr(begin, end - begin)));
-    m_layout.setFont(font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTabStopDistance(metrics.tabDistance());
-    m_layout.setTextOption(option);
-    m_layout.beginLayout();
-    QTextLine line = m_layout.createLine();
-    if (line.isValid()) {
-        line.setLineWidth(1e7);
-        line.setPosition(QPointF(0, 0));
-    }
-    m_layout.endLayout();
 }
 
 qreal RowLayout::xOf(std::size_t offset) const {
     offset = std::clamp(offset, m_begin, m_end);
-    const QTextLine line = m_layout.lineAt(0);
-    return m_x + (line.isValid() ? line.cursorToX(static_cast<int>(offset - m_begin)) : 0);
+    return m_metrics->measure(m_text.substr(m_begin, offset - m_begin), m_x);
 }
 
 std::size_t RowLayout::offsetAt(qreal x, bool onCharacter) const {
-    const QTextLine line = m_layout.lineAt(0);
-    if (!line.isValid() || x <= m_x) {
-        return m_begin;
+    qreal left = m_x;
+    for (std::size_t at = m_begin; at < m_end; ++at) {
+        const qreal right = m_metrics->advance(left, static_cast<unsigned char>(m_text[at]));
+        if (x < (onCharacter ? right : (left + right) / 2)) {
+            return at;
+        }
+        left = right;
     }
-    const int cursor = line.xToCursor(x - m_x, onCharacter ? QTextLine::CursorOnCharacter
-                                                           : QTextLine::CursorBetweenCharacters);
-    return m_begin + static_cast<std::size_t>(std::max(0, cursor));
-}
-
-qreal RowLayout::rightEdge() const {
-    return xOf(m_end);
+    return m_end;
 }
 
 void RowLayout::draw(QPainter& painter, QPointF origin, std::size_t selStart, std::size_t selEnd,
-                     const QPalette& palette, qreal breakMarkWidth) const {
-    QList<QTextLayout::FormatRange> selections;
-    const std::size_t from = std::max(selStart, m_begin);
-    const std::size_t to = std::min(selEnd, m_end);
+                     const QPalette& palette) const {
+    const qreal height = m_metrics->lineHeight();
+    const std::size_t from = std::clamp(selStart, m_begin, m_end);
+    const std::size_t to = std::clamp(selEnd, from, m_end);
     if (from < to) {
-        QTextLayout::FormatRange range;
-        range.start = static_cast<int>(from - m_begin);
-        range.length = static_cast<int>(to - from);
-        range.format.setBackground(palette.brush(QPalette::Highlight));
-        range.format.setForeground(palette.brush(QPalette::HighlightedText));
-        selections.append(range);
+        const qreal left = xOf(from);
+        painter.fillRect(QRectF(origin.x() + left, origin.y(), xOf(to) - left, height),
+                         palette.brush(QPalette::Highlight));
     }
-    const QPointF at(origin.x() + m_x, origin.y());
-    m_layout.draw(&painter, at, selections);
-
     const bool breakSelected = selStart <= m_rowEnd && m_rowEnd < selEnd;
     if (breakSelected && reachesRowEnd()) {
-        const QTextLine line = m_layout.lineAt(0);
-        const qreal height = line.isValid() ? line.height() : 0;
-        painter.fillRect(QRectF(origin.x() + rightEdge(), origin.y(), breakMarkWidth, height),
-                         palette.brush(QPalette::Highlight));
+        painter.fillRect(
+            QRectF(origin.x() + rightEdge(), origin.y(), m_metrics->spaceWidth(), height),
+            palette.brush(QPalette::Highlight));
+    }
+
+    const QColor text = painter.pen().color();
+    drawGlyphs(painter, origin, m_begin, from);
+    painter.setPen(palette.color(QPalette::HighlightedText));
+    drawGlyphs(painter, origin, from, to);
+    painter.setPen(text);
+    drawGlyphs(painter, origin, to, m_end);
+}
+
+void RowLayout::drawGlyphs(QPainter& painter, QPointF origin, std::size_t from,
+                           std::size_t to) const {
+    if (from >= to) {
+        return;
+    }
+    const std::size_t fontCount = m_metrics->fonts().size();
+    std::vector<QList<quint32>> indexes(fontCount);
+    std::vector<QList<QPointF>> positions(fontCount);
+    const QPointF baseline(origin.x(), origin.y() + m_metrics->ascent());
+    qreal x = xOf(from);
+    for (std::size_t at = from; at < to; ++at) {
+        const auto byte = static_cast<unsigned char>(m_text[at]);
+        const RowMetrics::Glyph& glyph = m_metrics->glyph(byte);
+        if (glyph.font >= 0) {
+            const auto font = static_cast<std::size_t>(glyph.font);
+            indexes[font].append(glyph.index);
+            positions[font].append(baseline + QPointF(x, 0) + glyph.offset);
+        }
+        x = m_metrics->advance(x, byte);
+    }
+    for (std::size_t font = 0; font < fontCount; ++font) {
+        if (indexes[font].isEmpty()) {
+            continue;
+        }
+        QGlyphRun run;
+        run.setRawFont(m_metrics->fonts()[font]);
+        run.setGlyphIndexes(indexes[font]);
+        run.setPositions(positions[font]);
+        painter.drawGlyphRun(QPointF(0, 0), run);
     }
 }
 

@@ -2,8 +2,6 @@
 
 #include "ui/screen_view_metrics.h"
 
-#include <QTextLayout>
-
 #include <cstddef>
 #include <string_view>
 
@@ -13,37 +11,40 @@ class QPalette;
 namespace vesk {
 
 // One row as drawn: only the part of it that falls between two content x positions is
-// decoded and laid out, so a row of any length costs about a screenful of work.
-// Offsets are offsets in the whole text; x positions are content positions, 0 where
-// every row begins.
+// walked and drawn, so a row of any length costs about a screenful of work. Offsets are
+// offsets in the whole text; x positions are content positions, 0 where every row begins.
+// Positions, hit tests and drawing all come from the same advances, so they agree.
 class RowLayout {
 public:
     RowLayout(std::string_view text, std::size_t rowStart, std::size_t rowEnd,
-              const RowMetrics& metrics, const QFont& font, qreal fromX, qreal toX);
+              const RowMetrics& metrics, qreal fromX, qreal toX);
 
     std::size_t begin() const { return m_begin; }
     std::size_t end() const { return m_end; }
-    // Whether the laid-out part reaches the row's end (and so its line break).
+    // Whether the walked part reaches the row's end (and so its line break).
     bool reachesRowEnd() const { return m_end == m_rowEnd; }
 
     qreal xOf(std::size_t offset) const;
     // The position between characters nearest to x, or with `onCharacter` the character
     // under x.
     std::size_t offsetAt(qreal x, bool onCharacter = false) const;
-    qreal rightEdge() const;
+    qreal rightEdge() const { return xOf(m_end); }
 
-    // `origin` is where content x 0 of this row falls in the painter's coordinates.
-    // [selStart, selEnd) is the selection in text offsets; a selected line break shows
-    // as a space-wide mark after the row.
+    // `origin` is where content x 0 of this row's top falls in the painter's coordinates.
+    // [selStart, selEnd) is the selection in text offsets; a selected line break shows as
+    // a space-wide mark after the row.
     void draw(QPainter& painter, QPointF origin, std::size_t selStart, std::size_t selEnd,
-              const QPalette& palette, qreal breakMarkWidth) const;
+              const QPalette& palette) const;
 
 private:
+    void drawGlyphs(QPainter& painter, QPointF origin, std::size_t from, std::size_t to) const;
+
+    std::string_view m_text;
+    const RowMetrics* m_metrics;
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
     std::size_t m_rowEnd = 0;
     qreal m_x = 0;
-    QTextLayout m_layout;
 };
 
 } // namespace vesk

@@ -6,11 +6,11 @@ namespace vesk {
 
 void RowWidths::rebuild(const RowIndex& rows, std::string_view text, const RowMetrics& metrics) {
     m_widest = 0;
+    m_longest = 0;
     const std::size_t last = rows.rowCount() - 1;
-    for (std::size_t r = 0; r < last; ++r) {
-        const std::size_t start = rows.rowStart(r);
-        considerRow(text.substr(start, rows.rowEnd(r, text.size()) - start), metrics);
-    }
+    rows.forEachRow(0, last, text.size(), [&](std::size_t start, std::size_t end) {
+        considerRow(text.substr(start, end - start), metrics);
+    });
     m_lastWidth = 0;
     m_lastMeasuredTo = rows.rowStart(last);
     measureLastRow(text, metrics);
@@ -26,10 +26,9 @@ void RowWidths::appended(const RowIndex& rows, std::string_view text, std::size_
         m_widest = std::max(
             m_widest,
             metrics.measure(text.substr(m_lastMeasuredTo, end - m_lastMeasuredTo), m_lastWidth));
-        for (std::size_t r = oldLast + 1; r < last; ++r) {
-            const std::size_t start = rows.rowStart(r);
-            considerRow(text.substr(start, rows.rowEnd(r, text.size()) - start), metrics);
-        }
+        rows.forEachRow(oldLast + 1, last, text.size(), [&](std::size_t start, std::size_t end) {
+            considerRow(text.substr(start, end - start), metrics);
+        });
         m_lastWidth = 0;
         m_lastMeasuredTo = rows.rowStart(last);
     }
@@ -45,7 +44,8 @@ bool RowWidths::widen(qreal width) {
 }
 
 void RowWidths::considerRow(std::string_view row, const RowMetrics& metrics) {
-    if (static_cast<qreal>(row.size()) * metrics.widestAdvance() > m_widest) {
+    if (row.size() > m_longest) {
+        m_longest = row.size();
         m_widest = std::max(m_widest, metrics.measure(row));
     }
 }

@@ -9,9 +9,12 @@
 namespace vesk {
 
 // The width of the widest row (for the horizontal scroll range) and of the last row (where
-// the text ends), kept up to date as text is appended. A row is measured only when its
-// length could make it the widest, and the last row only in its new part, so an append
-// costs time in proportion to what was appended.
+// the text ends), kept up to date as text is appended.
+//
+// Measuring every row would cost more than everything else an append does, so a row is
+// measured when it is the longest yet in bytes, and whenever it is drawn (the view widens
+// the range then, as Qt's own plain text view does); the last row is measured in its new
+// part only. An append costs time in proportion to what was appended.
 class RowWidths {
 public:
     void rebuild(const RowIndex& rows, std::string_view text, const RowMetrics& metrics);
@@ -29,6 +32,7 @@ private:
     void measureLastRow(std::string_view text, const RowMetrics& metrics);
 
     qreal m_widest = 0;
+    std::size_t m_longest = 0;
     qreal m_lastWidth = 0;
     std::size_t m_lastMeasuredTo = 0;
 };

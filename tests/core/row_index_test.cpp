@@ -91,6 +91,18 @@ TEST(RowIndex, LongAndManyRowsSurviveBlockBoundaries) {
     EXPECT_EQ(index.rowEnd(0, text.size()), 70000u);
     EXPECT_EQ(index.rowEnd(index.rowCount() - 1, text.size()), text.size());
     expectRowAtConsistent(index, text);
+
+    // Walking rows in order agrees with looking each one up, from any first row.
+    for (const std::size_t first : {std::size_t{0}, std::size_t{63}, std::size_t{97}}) {
+        std::size_t row = first;
+        index.forEachRow(first, index.rowCount(), text.size(),
+                         [&](std::size_t start, std::size_t end) {
+                             EXPECT_EQ(start, index.rowStart(row)) << "row " << row;
+                             EXPECT_EQ(end, index.rowEnd(row, text.size())) << "row " << row;
+                             ++row;
+                         });
+        EXPECT_EQ(row, index.rowCount());
+    }
 }
 
 TEST(RowIndex, CostsLittleBesideTheText) {

@@ -1,0 +1,21 @@
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include "ui_bench_summary.h"
+
+// The UI benchmarks run inside one QApplication, on the offscreen platform unless
+// another is asked for.
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto& summary : vesk::bench::summaries()) {
+        summary();
+    }
+    return 0;
+}

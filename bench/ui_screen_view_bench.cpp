@@ -1,0 +1,176 @@
+// 50 MiB of game text appended in 64 KiB batches, to the core's screen alone and with the
+// transcript view shown and repainting, in the same run: what the view adds in time and
+// in memory beyond the core's copy of the text.
+#include "ui_bench_summary.h"
+
+#include "core/screen.h"
+#include "ui/screen_view.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vesk;
+
+constexpr std::size_t kBatch = 64 * 1024;
+constexpr std::size_t kTotal = 50 * 1024 * 1024;
+
+// Lines as the incoming formatter leaves them: at most 80 columns, ending in CR LF, with
+// the accented letters of the game's Italian.
+std::vector<std::string> gameText() {
+    static const char* const words[] = {
+        "Il",       "goblin",     "ti",     "colpisce",      "con",
+        "la",       "sua",        "ascia!", "Ospite",        "dice",
+        "'ciao",    "a",          "tutti'", "[12",           "danni]",
+        "Citt\xE0", "perch\xE9",  "pi\xF9", "\x93spada\x94", "drago",
+        "sputa",    "fuoco",      "e",      "fuggi",         "verso",
+        "nord.",    "HP:120/130", "MV:80",  "torre",         "grigia",
+        "\x80 12",  "-->"};
+    std::mt19937 random(42);
+    std::uniform_int_distribution<std::size_t> word(0, std::size(words) - 1);
+    std::uniform_int_distribution<std::size_t> length(10, 80);
+    std::string all;
+    all.reserve(kTotal + 128);
+    while (all.size() < kTotal) {
+        const std::size_t target = length(random);
+        std::string line;
+        while (line.size() < target) {
+            const std::string next = words[word(random)];
+            if (line.size() + 1 + next.size() > 80) {
+                break;
+            }
+            line += line.empty() ? next : " " + next;
+        }
+        all += line;
+        all += "\r\n";
+    }
+    all.resize(kTotal);
+    // Batches end anywhere, inside a line or a CR LF, as the socket delivers them.
+    std::vector<std::string> batches;
+    for (std::size_t at = 0; at < all.size(); at += kBatch) {
+        batches.push_back(all.substr(at, kBatch));
+    }
+    return batches;
+}
+
+const std::vector<std::string>& batches() {
+    static const std::vector<std::string> text = gameText();
+    return text;
+}
+
+std::size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+struct Figures {
+    double seconds = std::numeric_limits<double>::max();
+    std::size_t memory = 0;
+    int paints = 0;
+};
+
+Figures core;
+Figures view;
+std::size_t windowMemory = 0;
+
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int paints = 0;
+};
+
+void appendAll(Screen& screen) {
+    for (const std::string& batch : batches()) {
+        screen.append(batch);
+        // As the socket's events would: the loop runs between batches.
+        QCoreApplication::processEvents();
+    }
+}
+
+void record(benchmark::State& state, Figures& figures, double seconds, std::size_t memory,
+            int paints) {
+    figures.seconds = std::min(figures.seconds, seconds);
+    figures.memory = memory;
+    figures.paints = paints;
+    state.counters["heap_growth_per_byte"] =
+        static_cast<double>(memory) / static_cast<double>(kTotal);
+    state.counters["paints"] = paints;
+    state.SetIterationTime(seconds);
+}
+
+void BM_CoreAlone(benchmark::State& state) {
+    batches();
+    for (auto _ : state) {
+        const std::size_t before = heapInUse();
+        const auto start = std::chrono::steady_clock::now();
+        Screen screen("");
+        appendAll(screen);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        record(state, core, took.count(), heapInUse() - before, 0);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotal));
+}
+
+void BM_WithView(benchmark::State& state) {
+    batches();
+    for (auto _ : state) {
+        const std::size_t beforeView = heapInUse();
+        Screen screen("");
+        ScreenView screenView(screen);
+        screenView.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        screenView.resize(800, 600);
+        screenView.show();
+        if (!QTest::qWaitForWindowExposed(&screenView)) {
+            state.SkipWithError("the view was never shown");
+            return;
+        }
+        PaintCounter counter;
+        screenView.viewport()->installEventFilter(&counter);
+        // The window's own memory (its backing store above all) does not grow with the
+        // text: it is counted apart.
+        const std::size_t before = heapInUse();
+        windowMemory = before - beforeView;
+        const auto start = std::chrono::steady_clock::now();
+        appendAll(screen);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        record(state, view, took.count(), heapInUse() - before, counter.paints);
+        screenView.viewport()->removeEventFilter(&counter);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotal));
+}
+
+BENCHMARK(BM_CoreAlone)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WithView)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+const bool summaryAdded = [] {
+    bench::summaries().push_back([] {
+        if (core.memory == 0 || view.memory == 0) {
+            return;
+        }
+        const double extraBytes =
+            static_cast<double>(view.memory) - static_cast<double>(core.memory);
+        std::printf("Transcript view over 50 MiB in 64 KiB batches: core alone %.3f s, with "
+                    "the view %.3f s (adds %.3f s, %d paints); heap growth beyond the core's "
+                    "%.4f bytes per byte of text, besides %.2f MB for the shown window\n",
+                    core.seconds, view.seconds, view.seconds - core.seconds, view.paints,
+                    extraBytes / static_cast<double>(kTotal),
+                    static_cast<double>(windowMemory) / 1e6);
+    });
+    return true;
+}();
+
+} // namespace
