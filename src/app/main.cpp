@@ -1,7 +1,6 @@
-#include "desktop_session.h"
-
 #include "core/macro_file.h"
 #include "core/session.h"
+#include "platform/qt/desktop_session.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_cursor_position.h"
 #include "platform/qt/qt_file_dialog.h"
@@ -16,11 +15,13 @@
 #include <QStandardPaths>
 #include <QVersionNumber>
 
+#include <cstdio>
 #include <filesystem>
 
 int main(int argc, char** argv) {
     using namespace vesk;
-    if (!desktopSessionAvailable()) {
+    if (const auto missing = missingDesktopMessage()) {
+        std::fputs(missing->c_str(), stderr);
         return 1;
     }
     explainPlatformFailures();

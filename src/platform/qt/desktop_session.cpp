@@ -1,4 +1,4 @@
-#include "desktop_session.h"
+#include "platform/qt/desktop_session.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -28,17 +28,16 @@ void explainingHandler(QtMsgType type, const QMessageLogContext& context, const 
 
 } // namespace
 
-bool desktopSessionAvailable() {
+std::optional<std::string> missingDesktopMessage() {
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
-    return true;
+    return std::nullopt;
 #else
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
         !qEnvironmentVariableIsEmpty("DISPLAY") ||
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        return true;
+        return std::nullopt;
     }
-    std::fprintf(stderr, "Neither DISPLAY nor WAYLAND_DISPLAY is set.\n%s", kHint);
-    return false;
+    return std::string("Neither DISPLAY nor WAYLAND_DISPLAY is set.\n") + kHint;
 #endif
 }
 
