@@ -21,8 +21,7 @@ namespace vesk {
 namespace {
 
 constexpr int kMargin = 4;
-// One repaint a frame at most, however fast text arrives.
-constexpr qint64 kFrameMs = 16;
+constexpr qint64 kFrameMs = 16; // 60 frames a second
 
 int clampToInt(long long value) {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));

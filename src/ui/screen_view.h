@@ -25,8 +25,8 @@ inline const QColor kTranscriptBackground(0, 0, 0);
 
 // TXTScreen: the transcript view. It draws straight from the Screen's text, the one
 // copy of the transcript, and follows its change notifications: an append costs time
-// in proportion to what was appended, and only the visible rows are ever decoded and
-// laid out. Rows are the text between CR LF pairs, never wrapped.
+// in proportion to what was appended, and only the visible part of the visible rows is
+// ever drawn. Rows are the text between CR LF pairs, never wrapped.
 //
 // Selections are offsets in the screen text (one character a byte), so what is copied
 // is exactly the selected characters, CR LF kept.
@@ -54,9 +54,9 @@ public:
     std::size_t cursorPosition() const { return m_position; }
     void setSelection(std::size_t anchor, std::size_t position);
 
-    // Geometry in viewport coordinates.
-    // The position between characters nearest to pos, or with `onCharacter` the
-    // character under it. Above the first row it is 0, below the last the text's end.
+    // Geometry, in viewport coordinates. offsetAt gives the position between characters
+    // nearest to pos, or with `onCharacter` the character under it; above the first row
+    // it is 0, below the last the text's end.
     std::size_t offsetAt(QPoint pos, bool onCharacter = false) const;
     QRect characterRect(std::size_t offset) const;
     void ensureVisible(std::size_t offset);
