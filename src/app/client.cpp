@@ -1,0 +1,36 @@
+#include "app/client.h"
+
+#include "core/macro_file.h"
+#include "platform/qt/qt_file_dialog.h"
+#include "platform/qt/qt_font_dialog.h"
+#include "ui/settings_keys.h"
+
+#include <QStandardPaths>
+
+#include <utility>
+
+namespace vesk {
+
+Client::Client(ClientSetup setup)
+    : m_store(setup.settingsFile),
+      m_fileDialog(setup.fileDialog ? std::move(setup.fileDialog)
+                                    : std::make_unique<QtFileDialog>()),
+      m_fontDialog(setup.fontDialog ? std::move(setup.fontDialog)
+                                    : std::make_unique<QtFontDialog>()),
+      m_session(
+          m_socket, m_clipboard,
+          {readSetting(m_store, kSectionOptions, kKeyMaintainerEmail, kBuiltInMaintainerEmail),
+           MacroFilePath(setup.programFolder)}) {
+    m_window = std::make_unique<MainWindow>(
+        MainWindowParts{m_session, m_store, m_shell, *m_fileDialog, *m_fontDialog, m_cursor,
+                        MacroFilePath(setup.programFolder), setup.version, std::move(setup.quit)});
+}
+
+Client::~Client() = default;
+
+QString userSettingsFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/tarnvik.ini");
+}
+
+} // namespace vesk

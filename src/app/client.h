@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/session.h"
+#include "platform/file_dialog.h"
+#include "platform/font_dialog.h"
+#include "platform/qt/qt_clipboard.h"
+#include "platform/qt/qt_cursor_position.h"
+#include "platform/qt/qt_settings_store.h"
+#include "platform/qt/qt_shell.h"
+#include "platform/qt/qt_socket.h"
+#include "ui/main_window.h"
+
+#include <QString>
+#include <QVersionNumber>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace vesk {
+
+struct ClientSetup {
+    QString settingsFile;                // the INI file that holds application "tarnvik"
+    std::filesystem::path programFolder; // where the macro file is looked for
+    QVersionNumber version;
+    std::function<void()> quit; // ends the program; the exit command calls it last
+    // The save and font dialogs: the platform's own unless given.
+    std::unique_ptr<FileDialog> fileDialog;
+    std::unique_ptr<FontDialog> fontDialog;
+};
+
+// The whole client over Qt: settings, socket, clipboard, dialogs, the session and the
+// main window, wired as the program runs them. The window is built (and loaded) but not
+// shown.
+class Client {
+public:
+    explicit Client(ClientSetup setup);
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    Session& session() { return m_session; }
+    MainWindow& window() { return *m_window; }
+
+private:
+    QtSettingsStore m_store;
+    QtSocket m_socket;
+    QtClipboard m_clipboard;
+    QtShell m_shell;
+    QtCursorPosition m_cursor;
+    std::unique_ptr<FileDialog> m_fileDialog;
+    std::unique_ptr<FontDialog> m_fontDialog;
+    Session m_session;
+    // Declared last: the window leaves the session's observers before the session goes.
+    std::unique_ptr<MainWindow> m_window;
+};
+
+// The user's settings file: tarnvik.ini in the user's configuration folder.
+QString userSettingsFile();
+
+} // namespace vesk
