@@ -191,6 +191,14 @@ TEST_F(ScreenViewTest, WideRowScrollsSideways) {
     EXPECT_EQ(selected(), std::string(19999, 'w'));
 }
 
+// A wide row that a flood carried past before it was ever drawn still sets the range.
+TEST_F(ScreenViewTest, WideRowCarriedPastStillSetsTheRange) {
+    show(std::string(kBanner));
+    screen.append("> guarda\r\n" + std::string(3000, 'x') + "\r\n" + rows(200));
+    const qreal xWidth = QFontMetricsF(view->font()).horizontalAdvance(QLatin1Char('x'));
+    EXPECT_GT(hbar()->maximum(), static_cast<int>(2900 * xWidth) - viewport()->width());
+}
+
 TEST_F(ScreenViewTest, LoneCrIsDrawnVisibly) {
     show("x\r\n\r\r\ny");
     ASSERT_EQ(view->rowCount(), 3u);
