@@ -136,9 +136,8 @@ void MainWindow::addSeparator(QMenu* menu, const char* name) {
 }
 
 void MainWindow::load() {
-    // The connected flag starts lowered. The view paints every text in the transcript
-    // colour, the banner included, so there is no colouring step.
     m_guemap->setEnabled(false);
+    m_screen->ColorScreen();
 
     const SettingsStore& store = m_parts.store;
     m_parts.session.setEcho(ParseEchoFlag(store.read(kSectionOptions, kKeyEcho)));

@@ -38,10 +38,7 @@ ScreenView::ScreenView(Screen& screen, QWidget* parent)
     setObjectName(QStringLiteral("TXTScreen"));
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
-    QPalette palette = viewport()->palette();
-    palette.setColor(QPalette::Base, kTranscriptBackground);
-    palette.setColor(QPalette::Text, kTranscriptColor);
-    viewport()->setPalette(palette);
+    ColorScreen();
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
 
@@ -56,6 +53,13 @@ ScreenView::ScreenView(Screen& screen, QWidget* parent)
     updateScrollBars();
     scrollToEnd();
     m_observerId = m_screen.addObserver([this](const Screen::Change& c) { onScreenChanged(c); });
+}
+
+void ScreenView::ColorScreen() {
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Base, kTranscriptBackground);
+    palette.setColor(QPalette::Text, kTranscriptColor);
+    viewport()->setPalette(palette);
 }
 
 ScreenView::~ScreenView() {

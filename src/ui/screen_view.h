@@ -38,6 +38,10 @@ public:
     ~ScreenView() override;
 
     const Screen& screen() const { return m_screen; }
+
+    // Paints the whole transcript in the transcript colour. Every row is always drawn
+    // in it, so this only restores the colours after a palette change.
+    void ColorScreen();
     std::size_t rowCount() const { return m_rows.rowCount(); }
     std::size_t rowStartOf(std::size_t row) const { return m_rows.rowStart(row); }
     std::size_t rowAtOffset(std::size_t offset) const { return m_rows.rowAt(offset); }

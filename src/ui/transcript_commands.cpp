@@ -27,7 +27,7 @@ bool writeBytes(const std::filesystem::path& file, const std::string& bytes) {
 
 TranscriptCommands::TranscriptCommands(Session& session, SettingsStore& store,
                                        FileDialog& fileDialog, FontDialog& fontDialog,
-                                       QWidget& screenView)
+                                       ScreenView& screenView)
     : m_session(session), m_store(store), m_fileDialog(fileDialog), m_fontDialog(fontDialog),
       m_screenView(screenView) {}
 
@@ -50,8 +50,8 @@ void TranscriptCommands::SaveTranscript() {
 }
 
 void TranscriptCommands::ClearScreen() {
-    // The view paints every text in the transcript colour, so no repaint step follows.
     m_session.clearScreen();
+    m_screenView.ColorScreen();
 }
 
 void TranscriptCommands::ChooseScreenFont() {
@@ -64,6 +64,7 @@ void TranscriptCommands::ChooseScreenFont() {
     m_screenView.setFont(font);
     font.setPointSizeF(chosen->points);
     m_screenView.setFont(font);
+    m_screenView.ColorScreen();
 
     // What the font took, read back from the view.
     const QFont taken = m_screenView.font();

@@ -5,7 +5,7 @@
 #include "platform/font_dialog.h"
 #include "platform/settings_store.h"
 
-#include <QWidget>
+#include "ui/screen_view.h"
 
 #include <filesystem>
 
@@ -16,7 +16,7 @@ namespace vesk {
 class TranscriptCommands {
 public:
     TranscriptCommands(Session& session, SettingsStore& store, FileDialog& fileDialog,
-                       FontDialog& fontDialog, QWidget& screenView);
+                       FontDialog& fontDialog, ScreenView& screenView);
 
     void SaveTranscript();
     void ClearScreen();
@@ -27,7 +27,7 @@ private:
     SettingsStore& m_store;
     FileDialog& m_fileDialog;
     FontDialog& m_fontDialog;
-    QWidget& m_screenView;
+    ScreenView& m_screenView;
     // The dialog proposes the name last confirmed, "log.txt" until then.
     std::filesystem::path m_proposedFile{"log.txt"};
 };
