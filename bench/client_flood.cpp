@@ -1,0 +1,101 @@
+#include "client_flood.h"
+
+#include "app/client.h"
+#include "client_memory.h"
+#include "ui/screen_view.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+namespace vesk::bench {
+namespace {
+
+constexpr int kTimeLimitMs = 10 * 60 * 1000;
+
+double seconds(const QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+// Ends the loop once the connection is over: the server closed it, or it failed.
+class ConnectionEnd : public SessionObserver {
+public:
+    explicit ConnectionEnd(QEventLoop& loop) : m_loop(loop) {}
+    void captionChanged(const std::string& caption) override {
+        if (caption == kCaptionRemoteClosed || caption == kCaptionError) {
+            m_loop.quit();
+        }
+    }
+
+private:
+    QEventLoop& m_loop;
+};
+
+} // namespace
+
+std::optional<PlainFlood> readFloodPlainly(quint16 port) {
+    QTcpSocket socket;
+    QEventLoop loop;
+    PlainFlood run;
+    QObject::connect(&socket, &QTcpSocket::readyRead,
+                     [&] { run.bytes += static_cast<std::uint64_t>(socket.readAll().size()); });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kTimeLimitMs, &loop, &QEventLoop::quit);
+
+    QElapsedTimer timer;
+    timer.start();
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    loop.exec();
+    run.bytes += static_cast<std::uint64_t>(socket.readAll().size());
+    run.seconds = seconds(timer);
+    if (socket.state() != QAbstractSocket::UnconnectedState) {
+        return std::nullopt;
+    }
+    return run;
+}
+
+std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem::path& folder) {
+    const QString settings = QString::fromStdU16String((folder / "tarnvik.ini").u16string());
+    Client client({settings, folder, QVersionNumber(0, 0, 7), [] {}, nullptr, nullptr});
+    MainWindow& window = client.window();
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        return std::nullopt;
+    }
+    auto* view = window.findChild<ScreenView*>(QStringLiteral("TXTScreen"));
+    if (view == nullptr) {
+        return std::nullopt;
+    }
+
+    ClientFlood run;
+    run.baselineBytes = residentBytes().value_or(0);
+    resetPeakResident();
+
+    QEventLoop loop;
+    ConnectionEnd end(loop);
+    client.session().addObserver(&end);
+    QTimer::singleShot(kTimeLimitMs, &loop, &QEventLoop::quit);
+
+    QElapsedTimer timer;
+    timer.start();
+    client.session().connectRequest("127.0.0.1", std::to_string(port));
+    loop.exec();
+    // The view paints at most once a frame: the last of the text is shown once it has
+    // painted after the close.
+    view->repaint();
+    run.seconds = seconds(timer);
+
+    client.session().removeObserver(&end);
+    run.peakBytes = peakResidentBytes().value_or(0);
+    run.transcriptBytes = client.session().screen().text().size();
+    if (client.session().caption() != kCaptionRemoteClosed) {
+        return std::nullopt;
+    }
+    return run;
+}
+
+} // namespace vesk::bench

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+namespace vesk::bench {
+
+struct PlainFlood {
+    double seconds = 0;
+    std::uint64_t bytes = 0;
+};
+
+struct ClientFlood {
+    double seconds = 0;
+    std::uint64_t transcriptBytes = 0;
+    std::uint64_t baselineBytes = 0; // resident memory before connecting
+    std::uint64_t peakBytes = 0;     // the peak of resident memory while connected
+};
+
+// The game's flood read by a plain socket that keeps nothing, from the connection request
+// to the server's close. nullopt when it does not end within the time limit.
+std::optional<PlainFlood> readFloodPlainly(quint16 port);
+
+// The whole client, its main window shown, connected to the game: from the connect
+// request until the server's close is reported and the window has painted the last of it.
+std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem::path& folder);
+
+} // namespace vesk::bench
