@@ -24,6 +24,9 @@ MacroDialog::MacroDialog(Session& session, const std::filesystem::path& macroFil
     m_names->setEditable(true);
     // Typing a name and pressing Enter runs it; it never joins the list.
     m_names->setInsertPolicy(QComboBox::NoInsert);
+    // Names are compared exactly: the default completer would finish a typed name, or
+    // swap it for one that differs only in case.
+    m_names->setCompleter(nullptr);
     // A file that cannot be read now leaves the list empty.
     for (const std::string& name : ReadMacroNames(ReadFileBytes(macroFile).value_or(""))) {
         m_names->addItem(fromCp1252(name));

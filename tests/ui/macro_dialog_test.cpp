@@ -90,6 +90,37 @@ TEST_F(MacroDialogTest, TypedNameAndEnterRunItWithoutJoiningTheList) {
     EXPECT_EQ(listed().size(), 5);
 }
 
+// Names are matched exactly: typing must neither complete a name nor pick one that
+// differs in case or in a trailing blank.
+TEST_F(MacroDialogTest, TypedNamesRunOnlyTheMacroOfExactlyThatName) {
+    writeMacroFile("#Saluto\r\ninchina\r\n#saluto \r\nspazio\r\n#saluto\r\nciao\r\n"
+                   "#giro\r\nn\r\n");
+    dialog = std::make_unique<MacroDialog>(session, macroFile, nullptr);
+    connectToServer();
+    struct Case {
+        const char* typed;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"salut", ""},     {"saluto", "ciao\r\n"},    {"Saluto", "inchina\r\n"},
+        {"SALUTO", ""},    {"saluto ", "spazio\r\n"}, {"gir", ""},
+        {"giro", "n\r\n"},
+    };
+    std::string expected;
+    for (const Case& c : cases) {
+        openAndDo([this, &c] {
+            QLineEdit* edit = names()->lineEdit();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+            QTest::keyClick(edit, Qt::Key_Return);
+            EXPECT_EQ(names()->currentText(), QString::fromLatin1(c.typed));
+        });
+        expected += c.sent;
+    }
+    EXPECT_TRUE(server.waitForReceived(expected.size()));
+    EXPECT_EQ(server.received(), expected);
+}
+
 TEST_F(MacroDialogTest, ListIsReadOnceAndTheTextKeptBetweenOpenings) {
     openAndDo([this] { names()->setEditText(QStringLiteral("giro")); });
     writeMacroFile("#nuova\r\nn\r\n");
