@@ -44,6 +44,9 @@ MacroDialog::MacroDialog(Session& session, const std::filesystem::path& macroFil
 
     setTabOrder(back, runButton);
     setTabOrder(runButton, m_names);
+    // The first control in the tab order that takes the focus has it at the first
+    // showing, and so takes Enter itself; later showings keep the focus where it was.
+    back->setFocus();
 
     connect(back, &QPushButton::clicked, this, &QWidget::hide);
     connect(runButton, &QPushButton::clicked, this, &MacroDialog::run);

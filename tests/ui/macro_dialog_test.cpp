@@ -64,6 +64,17 @@ TEST_F(MacroDialogTest, EseguiDoesNothingWhileNotConnectedAndTornaCloses) {
     EXPECT_EQ(screenText(), "VesK Telnet Client\r\n");
 }
 
+// "Torna" is first in the tab order, so it has the focus at the first showing and takes
+// Enter; "Esegui" would leave the dialog open while not connected.
+TEST_F(MacroDialogTest, EnterAtTheFirstShowingPressesTorna) {
+    openAndDo([this] {
+        EXPECT_EQ(QApplication::focusWidget(),
+                  dialog->findChild<QPushButton*>(QStringLiteral("cmdCANCEL")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(dialog->isVisible());
+    });
+}
+
 TEST_F(MacroDialogTest, EseguiSendsThePickedMacroWhenConnected) {
     connectToServer();
     openAndDo([this] {
@@ -80,6 +91,7 @@ TEST_F(MacroDialogTest, TypedNameAndEnterRunItWithoutJoiningTheList) {
     connectToServer();
     openAndDo([this] {
         QLineEdit* edit = names()->lineEdit();
+        edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, QStringLiteral("giro"));
         QTest::keyClick(edit, Qt::Key_Return);
@@ -110,6 +122,7 @@ TEST_F(MacroDialogTest, TypedNamesRunOnlyTheMacroOfExactlyThatName) {
     for (const Case& c : cases) {
         openAndDo([this, &c] {
             QLineEdit* edit = names()->lineEdit();
+            edit->setFocus();
             edit->selectAll();
             QTest::keyClicks(edit, QString::fromLatin1(c.typed));
             QTest::keyClick(edit, Qt::Key_Return);
