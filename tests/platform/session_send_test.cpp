@@ -1,5 +1,9 @@
 #include "platform/session_fixture.h"
 #include "support/case_name.h"
+#include "support/modal_dialog.h"
+
+#include <QApplication>
+#include <QDialog>
 
 #include <functional>
 #include <ostream>
@@ -80,6 +84,26 @@ TEST_F(SessionTest, AutoReplyAnswersOnTheWireOnly) {
     EXPECT_EQ(server.received(), "\"torno subito\r\n%Ospite torno subito\r\n!torno subito\r\n");
     EXPECT_EQ(sinceMark(),
               "Ospite dice 'ciao'\r\nOspite ti sussurra 'ci sei?'\r\nAltro ti sussurra 'ehi'\r\n");
+}
+
+// A modal dialog opened from the menu runs its own event loop: the connection must keep
+// showing what arrives and answering it while the dialog waits for the user.
+TEST_F(SessionTest, ReceivesAndRepliesWhileAModalDialogIsOpen) {
+    connect();
+    session.activateAutoReply("torno subito", false);
+    mark();
+    QDialog dialog;
+    whenModal<QDialog>([&](QDialog* open) {
+        server.send("Ospite dice 'ciao'\r\n");
+        EXPECT_TRUE(waitForScreenEnding("'ciao'\r\n"));
+        EXPECT_TRUE(server.waitForReceived(15));
+        EXPECT_EQ(QApplication::activeModalWidget(), open);
+        open->hide();
+    });
+    dialog.exec();
+
+    EXPECT_EQ(sinceMark(), "Ospite dice 'ciao'\r\n");
+    EXPECT_EQ(server.received(), "\"torno subito\r\n");
 }
 
 TEST_F(SessionTest, WalksAGuemapRouteInOrder) {
