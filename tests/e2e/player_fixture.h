@@ -93,7 +93,12 @@ protected:
             auto* host = dialog->findChild<QLineEdit*>(QStringLiteral("txtHOST"));
             auto* port = dialog->findChild<QLineEdit*>(QStringLiteral("txtPORT"));
             dialogDefaults = host->text() + QLatin1Char(':') + port->text();
+            // Focus moves, and so selects the port's text, only in the active window:
+            // a busy machine may not have activated the dialog yet.
+            dialog->activateWindow();
+            EXPECT_TRUE(waitUntil([dialog] { return QApplication::activeWindow() == dialog; }));
             QTest::keyClick(host, Qt::Key_Tab);
+            EXPECT_EQ(port->selectedText(), port->text());
             QTest::keyClicks(port, game.portText());
             QTest::keyClick(port, Qt::Key_Return);
             // Should Enter not have connected, the test fails here rather than hanging.
