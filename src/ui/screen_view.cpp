@@ -1,6 +1,6 @@
 #include "ui/screen_view.h"
 
-#include "core/cp1252.h"
+#include "platform/qt/cp1252_qstring.h"
 #include "ui/screen_view_accessible.h"
 #include "ui/screen_view_row.h"
 
@@ -25,10 +25,6 @@ constexpr qint64 kFrameMs = 16; // 60 frames a second
 
 int clampToInt(long long value) {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
-
-QString decode(std::string_view bytes) {
-    return QString::fromStdU16String(DecodeCp1252(bytes));
 }
 
 } // namespace
@@ -67,8 +63,8 @@ ScreenView::~ScreenView() {
 }
 
 QString ScreenView::selectedText() const {
-    return decode(std::string_view(m_screen.text())
-                      .substr(selectionStart(), selectionEnd() - selectionStart()));
+    return fromCp1252(std::string_view(m_screen.text())
+                          .substr(selectionStart(), selectionEnd() - selectionStart()));
 }
 
 void ScreenView::selectAll() {
@@ -117,7 +113,7 @@ void ScreenView::onScreenChanged(const Screen::Change& change) {
         if (QAccessible::isActive()) {
             QAccessibleTextInsertEvent inserted(
                 this, clampToInt(change.appendedFrom),
-                decode(std::string_view(text).substr(change.appendedFrom)));
+                fromCp1252(std::string_view(text).substr(change.appendedFrom)));
             QAccessible::updateAccessibility(&inserted);
         }
     } else {
@@ -126,7 +122,7 @@ void ScreenView::onScreenChanged(const Screen::Change& change) {
         m_anchor = m_position = text.size();
         if (QAccessible::isActive()) {
             // The old text is gone with the replacement; readers get the new one whole.
-            QAccessibleTextUpdateEvent updated(this, 0, QString(), decode(text));
+            QAccessibleTextUpdateEvent updated(this, 0, QString(), fromCp1252(text));
             QAccessible::updateAccessibility(&updated);
         }
     }

@@ -1,6 +1,6 @@
 #include "ui/screen_view_accessible.h"
 
-#include "core/cp1252.h"
+#include "platform/qt/cp1252_qstring.h"
 #include "ui/screen_view.h"
 
 #include <QColor>
@@ -41,10 +41,6 @@ private:
 
 int toInt(std::size_t value) {
     return static_cast<int>(std::min<std::size_t>(value, INT_MAX));
-}
-
-QString decode(std::string_view bytes) {
-    return QString::fromStdU16String(DecodeCp1252(bytes));
 }
 
 QString none(int* start, int* end) {
@@ -94,7 +90,7 @@ QAccessible::State ScreenViewAccessible::state() const {
 
 QString ScreenViewAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Value) {
-        return decode(view()->screen().text());
+        return fromCp1252(view()->screen().text());
     }
     return QAccessibleWidget::text(t);
 }
@@ -147,7 +143,7 @@ QString ScreenViewAccessible::text(int startOffset, int endOffset) const {
         std::min<std::size_t>(static_cast<std::size_t>(std::max(0, startOffset)), text.size());
     const auto end = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(0, endOffset)),
                                              start, text.size());
-    return decode(std::string_view(text).substr(start, end - start));
+    return fromCp1252(std::string_view(text).substr(start, end - start));
 }
 
 int ScreenViewAccessible::characterCount() const {

@@ -1,11 +1,10 @@
 #include "platform/qt/qt_clipboard.h"
 
-#include "core/cp1252.h"
+#include "platform/qt/cp1252_qstring.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QString>
 
 namespace vesk {
 
@@ -29,7 +28,7 @@ std::optional<std::string> QtClipboard::GetText() {
     if (data == nullptr || !data->hasText()) {
         return std::nullopt;
     }
-    return EncodeCp1252(data->text().toStdU16String());
+    return toCp1252(data->text());
 }
 
 void QtClipboard::Clear() {
@@ -43,7 +42,7 @@ bool QtClipboard::SetText(std::string_view text) {
     if (clipboard == nullptr) {
         return false;
     }
-    clipboard->setText(QString::fromStdU16String(DecodeCp1252(text)));
+    clipboard->setText(fromCp1252(text));
     return true;
 }
 

@@ -1,10 +1,9 @@
 #include "platform/qt/qt_socket.h"
 
-#include "core/cp1252.h"
+#include "platform/qt/cp1252_qstring.h"
 #include "platform/qt/qt_socket_errors.h"
 
 #include <QNetworkProxy>
-#include <QString>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -44,8 +43,7 @@ void QtSocket::Connect() {
     connect(m_socket, &QAbstractSocket::disconnected, this, &QtSocket::onDisconnected);
     connect(m_socket, &QAbstractSocket::errorOccurred, this, &QtSocket::onErrorOccurred);
     m_state = kSocketResolvingHost;
-    m_socket->connectToHost(QString::fromStdU16String(DecodeCp1252(m_host)),
-                            static_cast<quint16>(m_port));
+    m_socket->connectToHost(fromCp1252(m_host), static_cast<quint16>(m_port));
 }
 
 void QtSocket::Close() {
