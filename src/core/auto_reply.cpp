@@ -13,8 +13,6 @@ constexpr std::array<std::string_view, 15> kRankTitles{
     "preveggente", "stregone",         "fattucchiere", "negromante", "evocatore",
     "incantatore", "ammaliatore",      "illusionista", "mago",       "creatore"};
 
-constexpr std::string_view kCrLf = "\r\n";
-
 // Whether some word, split at spaces alone, is exactly word.
 bool hasWord(std::string_view text, std::string_view word) {
     for (auto at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {

@@ -6,6 +6,8 @@
 
 namespace vesk {
 
+inline constexpr std::string_view kCrLf = "\r\n";
+
 // Takes U+0020 alone off both ends; tabs, CR and LF stay.
 inline std::string_view trimSpaces(std::string_view text) {
     const auto first = text.find_first_not_of(' ');

@@ -6,8 +6,6 @@ namespace vesk {
 
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
-
 // Appends the wrapped form of line to out, so that FormatBatch writes straight into
 // its output.
 void appendWrapped(std::string& out, std::string_view line) {

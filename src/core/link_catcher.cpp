@@ -30,7 +30,7 @@ std::optional<std::string> LastWordWith(std::string_view batch, std::string_view
     const auto start = space == std::string_view::npos ? 0 : space + 1;
     const auto end = batch.find(' ', last + marker.size());
     auto word = eraseAll(
-        batch.substr(start, end == std::string_view::npos ? batch.npos : end - start), "\r\n");
+        batch.substr(start, end == std::string_view::npos ? batch.npos : end - start), kCrLf);
     std::erase(word, '>');
     return word;
 }

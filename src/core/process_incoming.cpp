@@ -20,7 +20,7 @@ bool opensUnformatted(std::string_view batch) {
 void ProcessIncoming(Screen& screen, std::string batch, Clipboard& clipboard,
                      const ReplySettings& reply, const LineSender& send) {
     if (screen.empty()) {
-        batch.append("\r\n");
+        batch.append(kCrLf);
         screen.append(batch);
         return;
     }

@@ -7,12 +7,6 @@
 
 namespace vesk {
 
-namespace {
-
-constexpr std::string_view kCrLf = "\r\n";
-
-} // namespace
-
 Screen::Screen(std::string initial) : m_text(std::move(initial)) {}
 
 void Screen::append(std::string_view bytes) {

@@ -1,5 +1,6 @@
 #include "core/session.h"
 
+#include "core/byte_text.h"
 #include "core/command_line.h"
 #include "core/guemap.h"
 #include "core/leading_number.h"
@@ -13,16 +14,6 @@
 namespace vesk {
 
 namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
-
-std::string withLineEnd(std::string_view line) {
-    std::string out;
-    out.reserve(line.size() + kLineEnd.size());
-    out.append(line);
-    out.append(kLineEnd);
-    return out;
-}
 
 // A copy of the list is walked, so that an observer may remove itself.
 template <typename Member, typename... Args>
@@ -97,7 +88,7 @@ std::string Session::enterCommand(std::string_view typed) {
     }
     const std::string rewritten = RewriteCommand(typed);
     if (!rewritten.empty()) {
-        m_socket.SendData(withLineEnd(rewritten));
+        m_socket.SendData(concat({rewritten, kCrLf}));
         PrintEcho(m_screen, typed, m_echo);
     }
     return {};
@@ -112,7 +103,7 @@ void Session::WalkGuemapPath() {
             PrintStatus(m_screen, kNotConnectedMessage);
             return;
         }
-        sendLine(withLineEnd(step));
+        sendLine(concat({step, kCrLf}));
     }
 }
 
@@ -130,7 +121,7 @@ bool Session::RunMacro(std::string_view name) {
             PrintStatus(m_screen, kNotConnectedMessage);
             break;
         }
-        sendLine(withLineEnd(line));
+        sendLine(concat({line, kCrLf}));
     }
     return true;
 }
