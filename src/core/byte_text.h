@@ -35,22 +35,29 @@ inline bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
-// Removes every occurrence of pattern in one left-to-right scan: characters that meet
-// only after a removal are not looked at again, so "\r\r\n\n" without "\r\n" is "\r\n".
-inline std::string eraseAll(std::string_view text, std::string_view pattern) {
-    std::string out;
+// Replaces every occurrence of pattern in one left-to-right scan: neither the inserted
+// text nor characters that meet only after a replacement are looked at again, so
+// "\r\r\n\n" without "\r\n" is "\r\n".
+inline std::string replaceAll(std::string_view text, std::string_view pattern,
+                              std::string_view replacement) {
     if (pattern.empty()) {
         return std::string(text);
     }
+    std::string out;
     out.reserve(text.size());
     std::size_t from = 0;
     for (auto at = text.find(pattern); at != std::string_view::npos;
          at = text.find(pattern, from)) {
         out.append(text.substr(from, at - from));
+        out.append(replacement);
         from = at + pattern.size();
     }
     out.append(text.substr(from));
     return out;
+}
+
+inline std::string eraseAll(std::string_view text, std::string_view pattern) {
+    return replaceAll(text, pattern, {});
 }
 
 } // namespace vesk

@@ -1,5 +1,7 @@
 #include "core/command_line.h"
 
+#include "core/byte_text.h"
+
 #include <array>
 
 namespace vesk {
@@ -21,28 +23,14 @@ constexpr std::array<RewriteRow, 7> kRewriteRows{{
     {"confondi", "confondi te stesso nell'armonia paziente del cosmo"},
 }};
 
-// One left-to-right pass: the inserted text is not searched again, so the alias,
-// which contains itself, expands once.
-std::string replaceAll(std::string_view text, const RewriteRow& row) {
-    std::string result;
-    result.reserve(text.size());
-    std::size_t pos = 0;
-    for (std::size_t found = text.find(row.from); found != std::string_view::npos;
-         found = text.find(row.from, pos)) {
-        result.append(text.substr(pos, found - pos));
-        result.append(row.to);
-        pos = found + row.from.size();
-    }
-    result.append(text.substr(pos));
-    return result;
-}
-
 } // namespace
 
 std::string RewriteCommand(std::string_view typed) {
     std::string text(typed);
+    // The inserted text is not searched again, so the alias, which contains itself,
+    // expands once.
     for (const RewriteRow& row : kRewriteRows) {
-        text = replaceAll(text, row);
+        text = replaceAll(text, row.from, row.to);
     }
     return text;
 }
