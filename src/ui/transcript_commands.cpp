@@ -38,15 +38,15 @@ void TranscriptCommands::SaveTranscript() {
     }
     m_proposedFile = *chosen;
     // The text of the moment the user confirmed: received text may have arrived while
-    // the dialog was open.
-    const std::string text = m_session.screen().text();
-    if (!writeBytes(*chosen, text)) {
+    // the dialog was open. Its size is taken before the status lines lengthen it.
+    Screen& screen = m_session.screen();
+    const std::size_t written = screen.text().size();
+    if (!writeBytes(*chosen, screen.text())) {
         return;
     }
-    Screen& screen = m_session.screen();
     PrintStatus(screen,
                 "Log scritto su: " + toCp1252(QString::fromStdU16String(chosen->u16string())));
-    PrintStatus(screen, "Scritti " + std::to_string(text.size()) + " bytes sul disco");
+    PrintStatus(screen, "Scritti " + std::to_string(written) + " bytes sul disco");
 }
 
 void TranscriptCommands::ClearScreen() {
