@@ -284,7 +284,6 @@ void MainWindow::chooseFont() {
 
 void MainWindow::toggleEcho() {
     m_parts.session.toggleEcho();
-    m_echo->setChecked(m_parts.session.echo());
 }
 
 void MainWindow::showAboutDialog() {

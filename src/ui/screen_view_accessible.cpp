@@ -56,7 +56,7 @@ QAccessibleInterface* createAccessible(const QString& className, QObject* object
     return nullptr;
 }
 
-// The row of `offset` in the text's rows, with its CR LF: [first, second).
+// Where the row lies in the text, its CR LF included: [first, second).
 std::pair<std::size_t, std::size_t> rowSpan(const ScreenView& view, std::size_t row) {
     const std::size_t start = view.rowStartOf(row);
     const std::size_t next =
