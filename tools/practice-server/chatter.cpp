@@ -76,7 +76,7 @@ std::string Chatter::next(int room) {
         kLinkSpeech.size() + kPlainSpeech.size() + kLinkWhispers.size() + kPlainWhispers.size();
     std::size_t pick = m_random() % total;
     if (pick < kLinkSpeech.size()) {
-        return sayLine(residentOf(room), kLinkSpeech[pick]);
+        return speechWithLink(room, pick);
     }
     pick -= kLinkSpeech.size();
     if (pick < kPlainSpeech.size()) {
@@ -84,7 +84,7 @@ std::string Chatter::next(int room) {
     }
     pick -= kPlainSpeech.size();
     if (pick < kLinkWhispers.size()) {
-        return whisperLine(kLinkWhispers[pick].speaker, kLinkWhispers[pick].text);
+        return whisperWithLink(pick);
     }
     pick -= kLinkWhispers.size();
     return whisperLine(kPlainWhispers[pick].speaker, kPlainWhispers[pick].text);

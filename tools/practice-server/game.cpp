@@ -107,14 +107,6 @@ bool Game::closing(PlayerId id) const {
     return it != m_players.end() && it->second.closing;
 }
 
-std::vector<PlayerId> Game::players() const {
-    std::vector<PlayerId> ids;
-    for (const auto& entry : m_players) {
-        ids.push_back(entry.first);
-    }
-    return ids;
-}
-
 void Game::run(Player& player, const Command& command) {
     std::string& out = player.output;
     switch (command.verb) {

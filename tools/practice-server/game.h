@@ -8,7 +8,6 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace practice {
 
@@ -34,7 +33,6 @@ public:
     std::string takeOutput(PlayerId id);
     // The player said goodbye: the connection ends once their output is sent.
     bool closing(PlayerId id) const;
-    std::vector<PlayerId> players() const;
 
 private:
     struct Player {
