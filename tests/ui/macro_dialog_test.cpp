@@ -68,9 +68,10 @@ TEST_F(MacroDialogTest, EseguiDoesNothingWhileNotConnectedAndTornaCloses) {
 // Enter; "Esegui" would leave the dialog open while not connected.
 TEST_F(MacroDialogTest, EnterAtTheFirstShowingPressesTorna) {
     openAndDo([this] {
-        EXPECT_EQ(QApplication::focusWidget(),
-                  dialog->findChild<QPushButton*>(QStringLiteral("cmdCANCEL")));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The dialog's own focus child: a busy machine may not have activated it yet.
+        QWidget* focused = dialog->focusWidget();
+        ASSERT_EQ(focused, dialog->findChild<QPushButton*>(QStringLiteral("cmdCANCEL")));
+        QTest::keyClick(focused, Qt::Key_Return);
         EXPECT_FALSE(dialog->isVisible());
     });
 }
