@@ -2,7 +2,7 @@
 
 #include "app/client.h"
 #include "client_memory.h"
-#include "ui/screen_view.h"
+#include "ui/transcript/screen_view.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -4,7 +4,7 @@
 #include "ui_bench_summary.h"
 
 #include "core/screen.h"
-#include "ui/screen_view.h"
+#include "ui/transcript/screen_view.h"
 
 #include <QApplication>
 #include <QTest>

@@ -10,7 +10,7 @@
 #include "ui/decimal_separator.h"
 #include "ui/macro_dialog.h"
 #include "ui/reply_dialog.h"
-#include "ui/screen_view.h"
+#include "ui/transcript/screen_view.h"
 #include "ui/settings_keys.h"
 #include "ui/twips.h"
 

@@ -5,7 +5,7 @@
 #include "platform/font_dialog.h"
 #include "platform/settings_store.h"
 
-#include "ui/screen_view.h"
+#include "ui/transcript/screen_view.h"
 
 #include <filesystem>
 

@@ -7,7 +7,7 @@
 #include "support/practice_process.h"
 #include "support/wait_until.h"
 #include "tools/practice_client.h"
-#include "ui/screen_view.h"
+#include "ui/transcript/screen_view.h"
 
 #include <QAction>
 #include <QApplication>

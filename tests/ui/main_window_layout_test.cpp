@@ -1,6 +1,6 @@
 #include "client_fixture.h"
 
-#include "ui/screen_view.h"
+#include "ui/transcript/screen_view.h"
 
 #include <QLineEdit>
 #include <QMenuBar>

@@ -1,7 +1,7 @@
 #include "client_fixture.h"
 
 #include "support/modal_dialog.h"
-#include "ui/screen_view.h"
+#include "ui/transcript/screen_view.h"
 
 #include <QDialog>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "ui/screen_view.h"
+#include "ui/transcript/screen_view.h"
 
 #include "core/cp1252.h"
 #include "core/screen.h"

@@ -1,5 +1,5 @@
 // Mouse, keyboard and context-menu handling of the transcript view.
-#include "ui/screen_view.h"
+#include "ui/transcript/screen_view.h"
 
 #include <QApplication>
 #include <QClipboard>

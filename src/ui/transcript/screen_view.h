@@ -2,8 +2,8 @@
 
 #include "core/row_index.h"
 #include "core/screen.h"
-#include "ui/screen_view_metrics.h"
-#include "ui/screen_view_widths.h"
+#include "ui/transcript/row_metrics.h"
+#include "ui/transcript/row_widths.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>

@@ -1,8 +1,8 @@
-#include "ui/screen_view.h"
+#include "ui/transcript/screen_view.h"
 
 #include "platform/qt/cp1252_qstring.h"
-#include "ui/screen_view_accessible.h"
-#include "ui/screen_view_row.h"
+#include "ui/transcript/screen_view_accessible.h"
+#include "ui/transcript/row_layout.h"
 
 #include <QAccessible>
 #include <QClipboard>

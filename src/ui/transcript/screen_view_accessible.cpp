@@ -1,7 +1,7 @@
-#include "ui/screen_view_accessible.h"
+#include "ui/transcript/screen_view_accessible.h"
 
 #include "platform/qt/cp1252_qstring.h"
-#include "ui/screen_view.h"
+#include "ui/transcript/screen_view.h"
 
 #include <QColor>
 #include <QFontInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/screen_view_metrics.h"
+#include "ui/transcript/row_metrics.h"
 
 #include <cstddef>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "ui/screen_view_metrics.h"
+#include "ui/transcript/row_metrics.h"
 
 #include "core/cp1252.h"
 

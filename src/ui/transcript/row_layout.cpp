@@ -1,4 +1,4 @@
-#include "ui/screen_view_row.h"
+#include "ui/transcript/row_layout.h"
 
 #include <QGlyphRun>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "ui/screen_view_widths.h"
+#include "ui/transcript/row_widths.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/row_index.h"
-#include "ui/screen_view_metrics.h"
+#include "ui/transcript/row_metrics.h"
 
 #include <cstddef>
 #include <string_view>
