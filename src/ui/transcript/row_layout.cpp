@@ -36,16 +36,8 @@ qreal RowLayout::xOf(std::size_t offset) const {
     return m_metrics->measure(m_text.substr(m_begin, offset - m_begin), m_x);
 }
 
-std::size_t RowLayout::offsetAt(qreal x, bool onCharacter) const {
-    qreal left = m_x;
-    for (std::size_t at = m_begin; at < m_end; ++at) {
-        const qreal right = m_metrics->advance(left, static_cast<unsigned char>(m_text[at]));
-        if (x < (onCharacter ? right : (left + right) / 2)) {
-            return at;
-        }
-        left = right;
-    }
-    return m_end;
+std::size_t RowLayout::offsetAt(qreal x, HitTarget target) const {
+    return m_metrics->offsetAtX(m_text, m_begin, m_end, m_x, x, target);
 }
 
 void RowLayout::draw(QPainter& painter, QPointF origin, std::size_t selStart, std::size_t selEnd,

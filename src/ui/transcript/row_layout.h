@@ -25,9 +25,8 @@ public:
     bool reachesRowEnd() const { return m_end == m_rowEnd; }
 
     qreal xOf(std::size_t offset) const;
-    // The position between characters nearest to x, or with `onCharacter` the character
-    // under x.
-    std::size_t offsetAt(qreal x, bool onCharacter = false) const;
+    // The gap between characters nearest to x, or the character under it.
+    std::size_t offsetAt(qreal x, HitTarget target = HitTarget::Gap) const;
     qreal rightEdge() const { return xOf(m_end); }
 
     // `origin` is where content x 0 of this row's top falls in the painter's coordinates.

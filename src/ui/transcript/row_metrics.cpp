@@ -124,6 +124,19 @@ qreal RowMetrics::measure(std::string_view bytes, qreal x) const {
     return fromFixed(fixed);
 }
 
+std::size_t RowMetrics::offsetAtX(std::string_view text, std::size_t from, std::size_t to,
+                                  qreal fromX, qreal x, HitTarget target) const {
+    qreal left = fromX;
+    for (std::size_t at = from; at < to; ++at) {
+        const qreal right = advance(left, static_cast<unsigned char>(text[at]));
+        if (x < (target == HitTarget::Character ? right : (left + right) / 2)) {
+            return at;
+        }
+        left = right;
+    }
+    return to;
+}
+
 std::int64_t RowMetrics::sumRun(const unsigned char* bytes, std::size_t count) const {
     // Four sums, so that the additions do not wait on one another.
     std::int64_t a = 0;

@@ -12,6 +12,10 @@
 
 namespace vesk {
 
+// What a point in a row stands for: the gap between characters nearest to it (where a
+// caret goes), or the character under it.
+enum class HitTarget { Gap, Character };
+
 // How each Windows-1252 byte of the transcript is drawn in one font, and how wide it is.
 // Each byte is looked up once per font (its glyph, in the fallback font Qt would use when
 // the font lacks it, and its advance in 1/64 pixel); after that rows are measured with one
@@ -40,6 +44,10 @@ public:
         return byte == '\t' ? fromFixed(nextTabStop(toFixed(x))) : x + fromFixed(m_advances[byte]);
     }
     qreal measure(std::string_view bytes, qreal x = 0) const;
+    // Walks text[from, to), drawn from x `fromX`, to the offset that `target` finds at x;
+    // `to` when x lies past the last character.
+    std::size_t offsetAtX(std::string_view text, std::size_t from, std::size_t to, qreal fromX,
+                          qreal x, HitTarget target) const;
 
     const Glyph& glyph(unsigned char byte) const { return m_glyphs[byte]; }
     const std::vector<QRawFont>& fonts() const { return m_fonts; }

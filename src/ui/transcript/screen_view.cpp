@@ -1,16 +1,22 @@
 #include "ui/transcript/screen_view.h"
 
 #include "platform/qt/cp1252_qstring.h"
-#include "ui/transcript/screen_view_accessible.h"
+#include "ui/transcript/caret_moves.h"
 #include "ui/transcript/row_layout.h"
+#include "ui/transcript/screen_view_accessible.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
-#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QtMath>
 
 #include <algorithm>
@@ -22,6 +28,7 @@ namespace {
 
 constexpr int kMargin = 4;
 constexpr qint64 kFrameMs = 16; // 60 frames a second
+constexpr int kAutoScrollMs = 50;
 
 int clampToInt(long long value) {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
@@ -237,6 +244,10 @@ std::size_t ScreenView::rowEnd(std::size_t row) const {
     return m_rows.rowEnd(row, m_screen.text().size());
 }
 
+TextRange ScreenView::rowSpan(std::size_t row) const {
+    return vesk::rowSpan(m_rows, row, m_screen.text().size());
+}
+
 RowLayout ScreenView::layoutRow(std::size_t row) const {
     const int scrolled = horizontalScrollBar()->value();
     return RowLayout(m_screen.text(), m_rows.rowStart(row), rowEnd(row), m_metrics,
@@ -248,7 +259,7 @@ int ScreenView::rowTop(std::size_t row) const {
     return clampToInt((static_cast<long long>(row) - first) * m_metrics.lineHeight());
 }
 
-std::size_t ScreenView::offsetAt(QPoint pos, bool onCharacter) const {
+std::size_t ScreenView::offsetAt(QPoint pos, HitTarget target) const {
     const long long line = static_cast<long long>(
         std::floor(static_cast<double>(pos.y()) / static_cast<double>(m_metrics.lineHeight())));
     const long long row = verticalScrollBar()->value() + line;
@@ -259,7 +270,7 @@ std::size_t ScreenView::offsetAt(QPoint pos, bool onCharacter) const {
         return m_screen.text().size();
     }
     const RowLayout layout = layoutRow(static_cast<std::size_t>(row));
-    return layout.offsetAt(pos.x() - kMargin + horizontalScrollBar()->value(), onCharacter);
+    return layout.offsetAt(pos.x() - kMargin + horizontalScrollBar()->value(), target);
 }
 
 QRect ScreenView::characterRect(std::size_t offset) const {
@@ -306,6 +317,163 @@ void ScreenView::paintEvent(QPaintEvent* event) {
         QMetaObject::invokeMethod(
             this, [this] { updateScrollBars(); }, Qt::QueuedConnection);
     }
+}
+
+TextRange ScreenView::unitUnder(QPoint pos, TextUnit unit) const {
+    const HitTarget target = unit == TextUnit::Char ? HitTarget::Gap : HitTarget::Character;
+    return unitAt(m_screen.text(), m_rows, offsetAt(pos, target), unit);
+}
+
+void ScreenView::dragTo(QPoint pos) {
+    const TextRange at = unitUnder(pos, m_dragUnit);
+    if (at.start < m_dragOrigin.start) {
+        setSelection(m_dragOrigin.end, at.start);
+    } else {
+        setSelection(m_dragOrigin.start, std::max(at.end, m_dragOrigin.end));
+    }
+}
+
+void ScreenView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    const bool tripleClick =
+        m_doubleClicked &&
+        event->timestamp() - m_doubleClickTime <
+            static_cast<quint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&
+        (pos - m_doubleClickPos).manhattanLength() < QApplication::startDragDistance();
+    m_doubleClicked = false;
+    if (tripleClick) {
+        m_dragUnit = TextUnit::Row;
+        m_dragOrigin = unitUnder(pos, TextUnit::Row);
+        setSelection(m_dragOrigin.start, m_dragOrigin.end);
+    } else if (event->modifiers() & Qt::ShiftModifier) {
+        m_dragUnit = TextUnit::Char;
+        m_dragOrigin = {m_anchor, m_anchor};
+        dragTo(pos);
+    } else {
+        const std::size_t offset = offsetAt(pos);
+        m_dragUnit = TextUnit::Char;
+        m_dragOrigin = {offset, offset};
+        setSelection(offset, offset);
+    }
+    m_dragging = true;
+    m_dragPos = pos;
+}
+
+void ScreenView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    m_dragUnit = TextUnit::Word;
+    m_dragOrigin = unitUnder(pos, TextUnit::Word);
+    setSelection(m_dragOrigin.start, m_dragOrigin.end);
+    m_dragging = true;
+    m_dragPos = pos;
+    m_doubleClicked = true;
+    m_doubleClickTime = event->timestamp();
+    m_doubleClickPos = pos;
+}
+
+void ScreenView::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_dragging || !(event->buttons() & Qt::LeftButton)) {
+        QAbstractScrollArea::mouseMoveEvent(event);
+        return;
+    }
+    m_dragPos = event->position().toPoint();
+    dragTo(m_dragPos);
+    // Past an edge the view keeps scrolling (and selecting) while the button is held.
+    if (viewport()->rect().contains(m_dragPos)) {
+        m_autoScroll.stop();
+    } else if (!m_autoScroll.isActive()) {
+        m_autoScroll.start(kAutoScrollMs, this);
+    }
+}
+
+void ScreenView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_dragging) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    m_dragging = false;
+    m_autoScroll.stop();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (selectionStart() != selectionEnd() && clipboard->supportsSelection()) {
+        clipboard->setText(selectedText(), QClipboard::Selection);
+    }
+}
+
+void ScreenView::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != m_autoScroll.timerId()) {
+        QAbstractScrollArea::timerEvent(event);
+        return;
+    }
+    const QRect area = viewport()->rect();
+    if (m_dragPos.y() < area.top()) {
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    } else if (m_dragPos.y() > area.bottom()) {
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    }
+    if (m_dragPos.x() < area.left()) {
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    } else if (m_dragPos.x() > area.right()) {
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    }
+    dragTo(m_dragPos);
+}
+
+bool ScreenView::moveCursorByKey(QKeyEvent* event) {
+    const std::optional<CaretMotion> motion = selectingMotion(event);
+    if (!motion) {
+        return false;
+    }
+    const CaretMoves moves(m_screen.text(), m_rows, m_metrics);
+    const qreal x = m_stickyX >= 0 ? m_stickyX : moves.xOf(m_position);
+    const std::size_t to =
+        moves.target(m_position, *motion, x, std::max(1, verticalScrollBar()->pageStep()));
+    setSelection(m_anchor, to);
+    m_stickyX = CaretMoves::isVertical(*motion) ? x : -1;
+    ensureVisible(to);
+    return true;
+}
+
+void ScreenView::keyPressEvent(QKeyEvent* event) {
+    if (event == QKeySequence::Copy) {
+        copy();
+    } else if (event == QKeySequence::SelectAll) {
+        selectAll();
+    } else if (moveCursorByKey(event)) {
+        // moved
+    } else if (event == QKeySequence::MoveToStartOfDocument ||
+               event == QKeySequence::MoveToStartOfLine) {
+        verticalScrollBar()->setValue(0);
+        horizontalScrollBar()->setValue(0);
+    } else if (event == QKeySequence::MoveToEndOfDocument ||
+               event == QKeySequence::MoveToEndOfLine) {
+        scrollToEnd();
+    } else {
+        // Arrows and page keys scroll; anything else goes on to the window.
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void ScreenView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* copyAction = menu.addAction(tr("&Copia"), this, [this] { copy(); });
+    copyAction->setObjectName(QStringLiteral("screenCopy"));
+    copyAction->setShortcut(QKeySequence::Copy);
+    copyAction->setEnabled(selectionStart() != selectionEnd());
+    QAction* selectAllAction =
+        menu.addAction(tr("Seleziona &tutto"), this, [this] { selectAll(); });
+    selectAllAction->setObjectName(QStringLiteral("screenSelectAll"));
+    selectAllAction->setShortcut(QKeySequence::SelectAll);
+    menu.exec(event->globalPos());
 }
 
 } // namespace vesk

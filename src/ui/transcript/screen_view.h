@@ -4,6 +4,8 @@
 #include "core/screen.h"
 #include "ui/transcript/row_metrics.h"
 #include "ui/transcript/row_widths.h"
+#include "ui/transcript/text_range.h"
+#include "ui/transcript/text_units.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -13,7 +15,6 @@
 #include <QTimer>
 
 #include <cstddef>
-#include <utility>
 
 namespace vesk {
 
@@ -45,6 +46,8 @@ public:
     std::size_t rowCount() const { return m_rows.rowCount(); }
     std::size_t rowStartOf(std::size_t row) const { return m_rows.rowStart(row); }
     std::size_t rowAtOffset(std::size_t offset) const { return m_rows.rowAt(offset); }
+    // The row's characters and its CR LF.
+    TextRange rowSpan(std::size_t row) const;
 
     // The selected characters of the screen text, CR LF kept, as Unicode.
     QString selectedText() const;
@@ -58,10 +61,10 @@ public:
     std::size_t cursorPosition() const { return m_position; }
     void setSelection(std::size_t anchor, std::size_t position);
 
-    // Geometry, in viewport coordinates. offsetAt gives the position between characters
-    // nearest to pos, or with `onCharacter` the character under it; above the first row
-    // it is 0, below the last the text's end.
-    std::size_t offsetAt(QPoint pos, bool onCharacter = false) const;
+    // Geometry, in viewport coordinates. offsetAt gives the gap between characters nearest
+    // to pos, or the character under it; above the first row it is 0, below the last the
+    // text's end.
+    std::size_t offsetAt(QPoint pos, HitTarget target = HitTarget::Gap) const;
     QRect characterRect(std::size_t offset) const;
     void ensureVisible(std::size_t offset);
 
@@ -79,9 +82,6 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    enum class Unit { Char, Word, Row };
-    using Range = std::pair<std::size_t, std::size_t>;
-
     void onScreenChanged(const Screen::Change& change);
     void fontChanged();
     void updateScrollBars();
@@ -95,7 +95,7 @@ private:
     std::size_t rowEnd(std::size_t row) const;
     RowLayout layoutRow(std::size_t row) const;
     int rowTop(std::size_t row) const;
-    Range unitAt(std::size_t offset, Unit unit) const;
+    TextRange unitUnder(QPoint pos, TextUnit unit) const;
     void dragTo(QPoint pos);
     bool moveCursorByKey(QKeyEvent* event);
     void selectionChanged();
@@ -111,8 +111,8 @@ private:
     // Where a run of up and down keys aims; negative when none is under way.
     qreal m_stickyX = -1;
 
-    Unit m_dragUnit = Unit::Char;
-    Range m_dragOrigin{0, 0};
+    TextUnit m_dragUnit = TextUnit::Char;
+    TextRange m_dragOrigin;
     bool m_dragging = false;
     QPoint m_dragPos;
     QBasicTimer m_autoScroll;

@@ -56,14 +56,6 @@ QAccessibleInterface* createAccessible(const QString& className, QObject* object
     return nullptr;
 }
 
-// Where the row lies in the text, its CR LF included: [first, second).
-std::pair<std::size_t, std::size_t> rowSpan(const ScreenView& view, std::size_t row) {
-    const std::size_t start = view.rowStartOf(row);
-    const std::size_t next =
-        row + 1 < view.rowCount() ? view.rowStartOf(row + 1) : view.screen().text().size();
-    return {start, next};
-}
-
 } // namespace
 
 ScreenViewAccessible::ScreenViewAccessible(ScreenView* view)
@@ -160,7 +152,7 @@ QString ScreenViewAccessible::textAtOffset(int offset, QAccessible::TextBoundary
         return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
     }
     const auto [start, next] =
-        rowSpan(*view(), view()->rowAtOffset(static_cast<std::size_t>(offset)));
+        view()->rowSpan(view()->rowAtOffset(static_cast<std::size_t>(offset)));
     if (boundaryType == QAccessible::LineBoundary ||
         boundaryType == QAccessible::ParagraphBoundary) {
         *startOffset = toInt(start);
@@ -202,7 +194,7 @@ QString ScreenViewAccessible::neighbourText(int offset, QAccessible::TextBoundar
                                                                   endOffset);
     }
     const std::size_t rowIndex = view()->rowAtOffset(static_cast<std::size_t>(offset));
-    const auto [start, next] = rowSpan(*view(), rowIndex);
+    const auto [start, next] = view()->rowSpan(rowIndex);
     const bool rowsBeyond = after ? rowIndex + 1 < view()->rowCount() : rowIndex > 0;
     // The unit that begins the row below, or ends the row above.
     const int across = after ? toInt(next) : toInt(start) - 1;
