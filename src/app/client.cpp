@@ -3,7 +3,7 @@
 #include "core/macro_file.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_font_dialog.h"
-#include "ui/settings_keys.h"
+#include "ui/client_settings.h"
 
 #include <QStandardPaths>
 
@@ -17,10 +17,8 @@ Client::Client(ClientSetup setup)
                                     : std::make_unique<QtFileDialog>()),
       m_fontDialog(setup.fontDialog ? std::move(setup.fontDialog)
                                     : std::make_unique<QtFontDialog>()),
-      m_session(
-          m_socket, m_clipboard,
-          {readSetting(m_store, kSectionOptions, kKeyMaintainerEmail, kBuiltInMaintainerEmail),
-           MacroFilePath(setup.programFolder)}) {
+      m_session(m_socket, m_clipboard,
+                {ClientSettings(m_store).maintainerEmail(), MacroFilePath(setup.programFolder)}) {
     m_window = std::make_unique<MainWindow>(
         MainWindowParts{m_session, m_store, m_shell, *m_fileDialog, *m_fontDialog, m_cursor,
                         MacroFilePath(setup.programFolder), setup.version, std::move(setup.quit)});

@@ -1,17 +1,15 @@
 #include "ui/main_window.h"
 
 #include "core/macro_file.h"
-#include "core/settings_values.h"
 #include "platform/qt/cp1252_qstring.h"
 #include "ui/about_dialog.h"
 #include "ui/about_picture.h"
 #include "ui/classic_font.h"
+#include "ui/client_settings.h"
 #include "ui/connect_dialog.h"
-#include "ui/decimal_separator.h"
 #include "ui/macro_dialog.h"
 #include "ui/reply_dialog.h"
 #include "ui/transcript/screen_view.h"
-#include "ui/settings_keys.h"
 #include "ui/twips.h"
 
 #include <QAction>
@@ -44,7 +42,7 @@ constexpr double kCommandHeight = 265;
 } // namespace
 
 MainWindow::MainWindow(MainWindowParts parts, QWidget* parent)
-    : QMainWindow(parent), m_parts(std::move(parts)) {
+    : QMainWindow(parent), m_parts(std::move(parts)), m_settings(m_parts.store) {
     setObjectName(QStringLiteral("frmMAIN"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
@@ -69,7 +67,7 @@ MainWindow::MainWindow(MainWindowParts parts, QWidget* parent)
     setTabOrder(m_command, m_screen);
 
     m_transcript = std::make_unique<TranscriptCommands>(
-        m_parts.session, m_parts.store, m_parts.fileDialog, m_parts.fontDialog, *m_screen);
+        m_parts.session, m_settings, m_parts.fileDialog, m_parts.fontDialog, *m_screen);
     buildMenu();
     connect(m_command, &QLineEdit::returnPressed, this, &MainWindow::enterCommand);
     m_parts.session.addObserver(this);
@@ -139,19 +137,13 @@ void MainWindow::load() {
     m_guemap->setEnabled(false);
     m_screen->ColorScreen();
 
-    const SettingsStore& store = m_parts.store;
-    m_parts.session.setEcho(ParseEchoFlag(store.read(kSectionOptions, kKeyEcho)));
+    m_parts.session.setEcho(m_settings.echo());
     m_echo->setChecked(m_parts.session.echo());
 
     QFont font = m_screen->font();
-    font.setFamily(fromCp1252(readSetting(store, kSectionFonts, kKeyFontName, kDefaultFontName)));
+    font.setFamily(fromCp1252(m_settings.fontName()));
     m_screen->setFont(font);
-    // A size that is not a number, or not a usable one, falls back to the default.
-    double size = kDefaultFontSize;
-    if (const auto stored = store.read(kSectionFonts, kKeyFontSize)) {
-        size = ParseFontSize(*stored, userDecimalSeparator()).value_or(kDefaultFontSize);
-    }
-    font.setPointSizeF(size > 0 ? size : kDefaultFontSize);
+    font.setPointSizeF(m_settings.fontSize());
     m_screen->setFont(font);
 
     if (!ProbeMacroFile(m_parts.macroFile)) {
@@ -203,16 +195,9 @@ void MainWindow::LayoutMainWindow() {
 void MainWindow::ExitProgram() {
     const Twips twips(this);
     const QRect outer = frameGeometry();
-    const char separator = userDecimalSeparator();
-    SettingsStore& store = m_parts.store;
-    const auto measure = [&](double value) {
-        return FormatMeasure(static_cast<float>(value), separator);
-    };
-    store.write(kSectionPosition, kKeyLeft, measure(twips.fromX(outer.x())));
-    store.write(kSectionPosition, kKeyTop, measure(twips.fromY(outer.y())));
-    store.write(kSectionPosition, kKeyHeight, measure(twips.fromY(outer.height())));
-    store.write(kSectionPosition, kKeyWidth, measure(twips.fromX(outer.width())));
-    store.write(kSectionOptions, kKeyEcho, FormatEchoFlag(m_parts.session.echo()));
+    m_settings.setWindowPlace({twips.fromX(outer.x()), twips.fromY(outer.y()),
+                               twips.fromY(outer.height()), twips.fromX(outer.width())});
+    m_settings.setEcho(m_parts.session.echo());
     m_parts.quit();
 }
 
@@ -239,9 +224,8 @@ void MainWindow::enterCommand() {
 
 void MainWindow::showConnectDialog() {
     if (m_connectDialog == nullptr) {
-        const std::string host =
-            readSetting(m_parts.store, kSectionOptions, kKeyDefaultHost, kBuiltInDefaultHost);
-        m_connectDialog = new ConnectDialog(m_parts.session, fromCp1252(host), this);
+        m_connectDialog =
+            new ConnectDialog(m_parts.session, fromCp1252(m_settings.defaultHost()), this);
     }
     m_connectDialog->showModal();
 }
@@ -288,10 +272,8 @@ void MainWindow::toggleEcho() {
 
 void MainWindow::showAboutDialog() {
     if (m_aboutDialog == nullptr) {
-        const std::string web =
-            readSetting(m_parts.store, kSectionOptions, kKeyWebAddress, kBuiltInWebAddress);
-        m_aboutDialog =
-            new AboutDialog(m_parts.shell, m_parts.cursor, m_parts.version, fromCp1252(web), this);
+        m_aboutDialog = new AboutDialog(m_parts.shell, m_parts.cursor, m_parts.version,
+                                        fromCp1252(m_settings.webAddress()), this);
     }
     m_aboutDialog->showModal();
 }

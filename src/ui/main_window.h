@@ -6,6 +6,7 @@
 #include "platform/font_dialog.h"
 #include "platform/settings_store.h"
 #include "platform/shell.h"
+#include "ui/client_settings.h"
 #include "ui/transcript_commands.h"
 
 #include <QMainWindow>
@@ -90,6 +91,7 @@ private:
     void focusCommandLine() override;
 
     MainWindowParts m_parts;
+    ClientSettings m_settings;
     ScreenView* m_screen;
     QLineEdit* m_command;
     QAction* m_guemap = nullptr;

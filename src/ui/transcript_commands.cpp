@@ -1,10 +1,7 @@
 #include "ui/transcript_commands.h"
 
-#include "core/settings_values.h"
 #include "platform/qt/cp1252_qstring.h"
 #include "platform/qt/qt_font_dialog.h"
-#include "ui/decimal_separator.h"
-#include "ui/settings_keys.h"
 
 #include <fstream>
 #include <string>
@@ -25,10 +22,10 @@ bool writeBytes(const std::filesystem::path& file, const std::string& bytes) {
 
 } // namespace
 
-TranscriptCommands::TranscriptCommands(Session& session, SettingsStore& store,
+TranscriptCommands::TranscriptCommands(Session& session, ClientSettings& settings,
                                        FileDialog& fileDialog, FontDialog& fontDialog,
                                        ScreenView& screenView)
-    : m_session(session), m_store(store), m_fileDialog(fileDialog), m_fontDialog(fontDialog),
+    : m_session(session), m_settings(settings), m_fileDialog(fileDialog), m_fontDialog(fontDialog),
       m_screenView(screenView) {}
 
 void TranscriptCommands::SaveTranscript() {
@@ -68,9 +65,7 @@ void TranscriptCommands::ChooseScreenFont() {
 
     // What the font took, read back from the view.
     const QFont taken = m_screenView.font();
-    m_store.write(kSectionFonts, kKeyFontName, toCp1252(taken.family()));
-    m_store.write(kSectionFonts, kKeyFontSize,
-                  FormatFontSize(taken.pointSizeF(), userDecimalSeparator()));
+    m_settings.setFont(toCp1252(taken.family()), taken.pointSizeF());
 }
 
 } // namespace vesk

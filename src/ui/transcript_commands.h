@@ -3,8 +3,7 @@
 #include "core/session.h"
 #include "platform/file_dialog.h"
 #include "platform/font_dialog.h"
-#include "platform/settings_store.h"
-
+#include "ui/client_settings.h"
 #include "ui/transcript/screen_view.h"
 
 #include <filesystem>
@@ -15,7 +14,7 @@ namespace vesk {
 // a cancelled dialog.
 class TranscriptCommands {
 public:
-    TranscriptCommands(Session& session, SettingsStore& store, FileDialog& fileDialog,
+    TranscriptCommands(Session& session, ClientSettings& settings, FileDialog& fileDialog,
                        FontDialog& fontDialog, ScreenView& screenView);
 
     void SaveTranscript();
@@ -24,7 +23,7 @@ public:
 
 private:
     Session& m_session;
-    SettingsStore& m_store;
+    ClientSettings& m_settings;
     FileDialog& m_fileDialog;
     FontDialog& m_fontDialog;
     ScreenView& m_screenView;

@@ -1,0 +1,146 @@
+#include "ui/client_settings.h"
+
+#include "core/settings_values.h"
+#include "ui/decimal_separator.h"
+
+namespace vesk {
+namespace {
+
+constexpr std::string_view kSectionOptions = "options";
+constexpr std::string_view kSectionFonts = "fonts";
+constexpr std::string_view kSectionPosition = "position";
+constexpr std::string_view kSectionTools = "strumenti";
+
+constexpr std::string_view kBuiltInDefaultHost = "localhost";
+constexpr std::string_view kBuiltInMaintainerEmail = "vesk-telnet@example.org";
+constexpr std::string_view kBuiltInWebAddress = "https://vesk-telnet.example.org";
+
+constexpr std::string_view kKeyEncoding = "Codifica";
+constexpr std::string_view kEncodingUtf8 = "utf-8";
+constexpr std::string_view kEncodingWindows1252 = "windows-1252";
+
+} // namespace
+
+std::string ClientSettings::readOr(std::string_view section, std::string_view key,
+                                   std::string_view fallback) const {
+    return m_store.read(section, key).value_or(std::string(fallback));
+}
+
+bool ClientSettings::echo() const {
+    return ParseEchoFlag(m_store.read(kSectionOptions, "Echo"));
+}
+
+void ClientSettings::setEcho(bool on) {
+    m_store.write(kSectionOptions, "Echo", FormatEchoFlag(on));
+}
+
+std::string ClientSettings::defaultHost() const {
+    return readOr(kSectionOptions, "DefaultHost", kBuiltInDefaultHost);
+}
+
+std::string ClientSettings::maintainerEmail() const {
+    return readOr(kSectionOptions, "MaintainerEmail", kBuiltInMaintainerEmail);
+}
+
+std::string ClientSettings::webAddress() const {
+    return readOr(kSectionOptions, "WebAddress", kBuiltInWebAddress);
+}
+
+std::string ClientSettings::fontName() const {
+    return readOr(kSectionFonts, "fontname", kDefaultFontName);
+}
+
+double ClientSettings::fontSize() const {
+    double size = kDefaultFontSize;
+    if (const auto stored = m_store.read(kSectionFonts, "fontsize")) {
+        size = ParseFontSize(*stored, userDecimalSeparator()).value_or(kDefaultFontSize);
+    }
+    return size > 0 ? size : kDefaultFontSize;
+}
+
+void ClientSettings::setFont(std::string_view name, double points) {
+    m_store.write(kSectionFonts, "fontname", name);
+    m_store.write(kSectionFonts, "fontsize", FormatFontSize(points, userDecimalSeparator()));
+}
+
+void ClientSettings::setWindowPlace(const WindowPlace& place) {
+    const char separator = userDecimalSeparator();
+    const auto measure = [&](double value) {
+        return FormatMeasure(static_cast<float>(value), separator);
+    };
+    m_store.write(kSectionPosition, "Left", measure(place.left));
+    m_store.write(kSectionPosition, "Top", measure(place.top));
+    m_store.write(kSectionPosition, "Height", measure(place.height));
+    m_store.write(kSectionPosition, "Width", measure(place.width));
+}
+
+bool ClientSettings::toolFlag(std::string_view key, bool fallback) const {
+    const auto stored = m_store.read(kSectionTools, key);
+    if (stored == "1") {
+        return true;
+    }
+    if (stored == "0") {
+        return false;
+    }
+    return fallback;
+}
+
+void ClientSettings::setToolFlag(std::string_view key, bool fallback, bool on) {
+    if (on != toolFlag(key, fallback)) {
+        m_store.write(kSectionTools, key, on ? "1" : "0");
+    }
+}
+
+bool ClientSettings::splitWhileReading() const {
+    return toolFlag("DividiSchermo", true);
+}
+
+void ClientSettings::setSplitWhileReading(bool on) {
+    setToolFlag("DividiSchermo", true, on);
+}
+
+bool ClientSettings::recordSession() const {
+    return toolFlag("RegistraSessione", false);
+}
+
+void ClientSettings::setRecordSession(bool on) {
+    setToolFlag("RegistraSessione", false, on);
+}
+
+bool ClientSettings::telnetProtocol() const {
+    return toolFlag("ProtocolloTelnet", false);
+}
+
+void ClientSettings::setTelnetProtocol(bool on) {
+    setToolFlag("ProtocolloTelnet", false, on);
+}
+
+bool ClientSettings::ansiColours() const {
+    return toolFlag("ColoriAnsi", false);
+}
+
+void ClientSettings::setAnsiColours(bool on) {
+    setToolFlag("ColoriAnsi", false, on);
+}
+
+bool ClientSettings::readIncomingText() const {
+    return toolFlag("LeggiTesto", false);
+}
+
+void ClientSettings::setReadIncomingText(bool on) {
+    setToolFlag("LeggiTesto", false, on);
+}
+
+TextEncoding ClientSettings::encoding() const {
+    return m_store.read(kSectionTools, kKeyEncoding) == kEncodingUtf8 ? TextEncoding::Utf8
+                                                                      : TextEncoding::Windows1252;
+}
+
+void ClientSettings::setEncoding(TextEncoding encoding) {
+    if (encoding != this->encoding()) {
+        m_store.write(kSectionTools, kKeyEncoding,
+                      encoding == TextEncoding::Utf8 ? kEncodingUtf8 : kEncodingWindows1252);
+    }
+}
+
+} // namespace vesk

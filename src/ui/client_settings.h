@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/text_encoding.h"
+#include "platform/settings_store.h"
+
+#include <string>
+#include <string_view>
+
+namespace vesk {
+
+inline constexpr std::string_view kDefaultFontName = "Verdana";
+inline constexpr double kDefaultFontSize = 9;
+
+// The window's outer place, in twips.
+struct WindowPlace {
+    double left = 0;
+    double top = 0;
+    double height = 0;
+    double width = 0;
+};
+
+// Every setting the client keeps, each with its section, key, default and written form.
+// Nothing is cached: a getter reads the store when called, and a setter writes its own
+// keys and nothing else. When each is called is up to the callers: the place and the echo
+// flag at exit, the font after a choice, an option of the tools menu when it is changed.
+class ClientSettings {
+public:
+    explicit ClientSettings(SettingsStore& store) : m_store(store) {}
+
+    // [options]. Echo: on when missing or unreadable.
+    bool echo() const;
+    void setEcho(bool on);
+    // Read only: the user may set them by hand.
+    std::string defaultHost() const;
+    std::string maintainerEmail() const;
+    std::string webAddress() const;
+
+    // [fonts]. The size falls back to the default when missing or not a usable number.
+    std::string fontName() const;
+    double fontSize() const;
+    void setFont(std::string_view name, double points);
+
+    // [position]
+    void setWindowPlace(const WindowPlace& place);
+
+    // [strumenti]: the tools menu's options, written as 1 or 0. A setter writes only a
+    // value that differs from the one in effect, so a default is never written back.
+    bool splitWhileReading() const;
+    void setSplitWhileReading(bool on);
+    bool recordSession() const;
+    void setRecordSession(bool on);
+    bool telnetProtocol() const;
+    void setTelnetProtocol(bool on);
+    TextEncoding encoding() const;
+    void setEncoding(TextEncoding encoding);
+    bool ansiColours() const;
+    void setAnsiColours(bool on);
+    bool readIncomingText() const;
+    void setReadIncomingText(bool on);
+
+private:
+    std::string readOr(std::string_view section, std::string_view key,
+                       std::string_view fallback) const;
+    bool toolFlag(std::string_view key, bool fallback) const;
+    void setToolFlag(std::string_view key, bool fallback, bool on);
+
+    SettingsStore& m_store;
+};
+
+} // namespace vesk
