@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing the client needs (Debian packages).
+# googletest brings its sources to /usr/src/googletest, from which the Windows build
+# of the core's tests (MinGW-w64, run under Wine) builds its own GoogleTest.
 set -euo pipefail
 packages=(
     build-essential cmake ninja-build
@@ -7,6 +9,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-dev
     fonts-dejavu-core
+    g++-mingw-w64-x86-64 wine wine64
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test: the whole client, then the core again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then built for Windows under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -14,6 +14,9 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESK_CORE_ONLY=ON \
       -DVESK_SANITIZE=ON -DVESK_BENCH=OFF >/dev/null
 cmake --build build-asan
 ctest --test-dir build-asan --output-on-failure --timeout 300 -j2
+
+# The core and its tests built for Windows and run under Wine.
+tools/test-windows.sh
 
 # Coverage-guided fuzzing of the text core: each libFuzzer target for about 30 seconds.
 tools/fuzz.sh 30
