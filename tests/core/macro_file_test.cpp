@@ -16,6 +16,12 @@ namespace fs = std::filesystem;
 
 using Lines = std::vector<std::string>;
 
+// A path's name as UTF-8 bytes, which the test framework can print.
+std::string utf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
 // The example file: two macros, the last line without a line end.
 const std::string kExample = "#saluto\r\ninchina\r\ndici ciao a tutti\r\n#giro\r\nn\r\ne";
 
@@ -32,8 +38,9 @@ protected:
         std::error_code ignored;
         fs::remove_all(m_folder, ignored);
     }
-    fs::path write(const std::string& bytes) {
-        const fs::path file = MacroFilePath(m_folder);
+    fs::path write(const std::string& bytes) { return writeIn(m_folder, bytes); }
+    static fs::path writeIn(const fs::path& folder, const std::string& bytes) {
+        const fs::path file = MacroFilePath(folder);
         std::ofstream(file, std::ios::binary) << bytes;
         return file;
     }
@@ -43,6 +50,50 @@ protected:
 
 TEST_F(MacroFileOnDisk, PathIsVeskTxtInTheProgramFolder) {
     EXPECT_EQ(MacroFilePath(m_folder), m_folder / "vesk.txt");
+}
+
+struct JoinCase {
+    fs::path::string_type folder;
+    fs::path::string_type file;
+};
+
+// Each system's own absolute paths, joined with its own separator.
+#ifdef _WIN32
+const JoinCase kJoinCases[] = {
+    {L"C:\\Giochi\\VesK", L"C:\\Giochi\\VesK\\vesk.txt"},
+    {L"C:\\Giochi\\VesK\\", L"C:\\Giochi\\VesK\\vesk.txt"},
+    {L"C:\\", L"C:\\vesk.txt"},
+    {L"D:/Giochi/VesK", L"D:/Giochi/VesK\\vesk.txt"},
+    {L"\\\\server\\giochi\\VesK", L"\\\\server\\giochi\\VesK\\vesk.txt"},
+};
+#else
+const JoinCase kJoinCases[] = {
+    {"/opt/vesk", "/opt/vesk/vesk.txt"},
+    {"/opt/vesk/", "/opt/vesk/vesk.txt"},
+    {"/", "/vesk.txt"},
+};
+#endif
+
+TEST(MacroFilePathTest, JoinsAnAbsoluteFolderWithTheSystemsSeparator) {
+    for (const JoinCase& c : kJoinCases) {
+        SCOPED_TRACE(fs::path(c.folder).string());
+        EXPECT_EQ(MacroFilePath(c.folder).native(), c.file);
+    }
+}
+
+TEST_F(MacroFileOnDisk, ReadsAFileInAFolderWithAccentedLetters) {
+    // Windows keeps names in UTF-16: the name must reach it as these letters, not as
+    // UTF-8 bytes read in the system's ANSI code page (which has no room for the Polish
+    // letters of a user's folder such as C:\\Users\\Łukasz).
+    const std::u8string name = u8"Città più Łódź";
+    const fs::path folder = m_folder / name;
+    fs::create_directory(folder);
+    const fs::path file = writeIn(folder, kExample);
+    EXPECT_TRUE(ProbeMacroFile(file));
+    EXPECT_EQ(ReadFileBytes(file), kExample);
+    const fs::directory_iterator listed(m_folder);
+    ASSERT_NE(listed, fs::directory_iterator());
+    EXPECT_EQ(utf8(listed->path().filename()), utf8(name));
 }
 
 TEST_F(MacroFileOnDisk, ProbeOpensOnlyAReadableFile) {
