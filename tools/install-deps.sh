@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev libgl-dev
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-liberation2
     g++-mingw-w64-x86-64 wine wine64
 )
 missing=()

@@ -42,16 +42,17 @@ QString versionText(const QVersionNumber& version) {
     return QStringLiteral("%1.%2").arg(version.majorVersion()).arg(version.microVersion());
 }
 
+constexpr double kWidthTwips = 4680;
+
 } // namespace
 
 AboutDialog::AboutDialog(Shell& shell, const CursorPosition& cursor, const QVersionNumber& version,
                          QString webAddress, QWidget* parent)
-    : FixedDialog(parent, 4680, 4020, false), m_shell(shell), m_cursor(cursor),
+    : FixedDialog(parent, kWidthTwips, 4020, false), m_shell(shell), m_cursor(cursor),
       m_webAddress(std::move(webAddress)) {
     setObjectName(QStringLiteral("frmABOUT"));
     setWindowTitle(QStringLiteral("About VesK Telnet Client"));
-    const QFont boldFont =
-        classicFont(QStringLiteral("MS Sans Serif"), 8.25, QFont::SansSerif, true);
+    const QFont boldFont = formFont(true);
 
     auto* frameAbout = addControl<QGroupBox>(this, "frameabout", twips().rect(50, 0, 4575, 2775),
                                              QStringLiteral("Informazioni:"));
@@ -109,8 +110,24 @@ AboutDialog::AboutDialog(Shell& shell, const CursorPosition& cursor, const QVers
 }
 
 void AboutDialog::showModal() {
+    fitToText();
     centreOnScreen();
     exec();
+}
+
+void AboutDialog::fitToText() {
+    // The address grows its label up to the box's width; a longer one is shortened in the
+    // middle and shown whole in a tooltip.
+    const QString address = withoutScheme(m_webAddress);
+    m_link->setText(address);
+    m_link->setToolTip(QString());
+    textFit().capWidth(m_link, twips().x(kWidthTwips));
+    FixedDialog::fitToText();
+    const int room = m_link->contentsRect().width();
+    if (m_link->fontMetrics().horizontalAdvance(address) > room) {
+        m_link->setText(m_link->fontMetrics().elidedText(address, Qt::ElideMiddle, room));
+        m_link->setToolTip(address);
+    }
 }
 
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {

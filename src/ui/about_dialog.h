@@ -24,6 +24,7 @@ public:
 
     // Returns once "OK" hides the box.
     void showModal();
+    void fitToText() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -24,8 +24,7 @@ ConnectDialog::ConnectDialog(Session& session, QString defaultHost, QWidget* par
     setObjectName(QStringLiteral("frmCONNECT2"));
     setWindowTitle(QStringLiteral("Collegamento"));
 
-    const QFont labelFont =
-        classicFont(QStringLiteral("MS Sans Serif"), 8.25, QFont::SansSerif, true);
+    const QFont labelFont = formFont(true);
     const QFont fieldFont = classicFont(QStringLiteral("Fixedsys"), 9, QFont::TypeWriter);
 
     auto* hostLabel = addControl<QLabel>(this, "Label1", twips().rect(200, 45, 2655, 255),

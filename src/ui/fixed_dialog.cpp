@@ -1,5 +1,7 @@
 #include "ui/fixed_dialog.h"
 
+#include "ui/classic_font.h"
+
 #include <QScreen>
 
 namespace vesk {
@@ -12,6 +14,7 @@ FixedDialog::FixedDialog(QWidget* parent, double widthTwips, double heightTwips,
     }
     setWindowFlags(flags);
     setModal(true);
+    setFont(formFont());
     setFixedSize(m_twips.size(widthTwips, heightTwips));
 }
 
@@ -19,6 +22,26 @@ void FixedDialog::reject() {
     if (m_closeBox) {
         QDialog::reject();
     }
+}
+
+TextFit& FixedDialog::textFit() {
+    if (!m_textFit) {
+        m_textFit.emplace(this);
+    }
+    return *m_textFit;
+}
+
+void FixedDialog::fitToText() {
+    textFit().apply();
+}
+
+QRect FixedDialog::designGeometry(const QWidget* control) const {
+    return m_textFit ? m_textFit->designGeometry(control) : control->geometry();
+}
+
+void FixedDialog::showEvent(QShowEvent* event) {
+    fitToText();
+    QDialog::showEvent(event);
 }
 
 void FixedDialog::centreOnScreen() {

@@ -3,7 +3,6 @@
 #include "core/macro_file.h"
 #include "platform/qt/cp1252_qstring.h"
 #include "ui/add_control.h"
-#include "ui/classic_font.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -15,7 +14,6 @@ MacroDialog::MacroDialog(Session& session, const std::filesystem::path& macroFil
     : FixedDialog(parent, 3015, 1770, false), m_session(session) {
     setObjectName(QStringLiteral("frmMACRO"));
     setWindowTitle(QStringLiteral("Macro"));
-    setFont(classicFont(QStringLiteral("MS Sans Serif"), 8.25, QFont::SansSerif));
 
     addControl<QLabel>(this, "Label1", twips().rect(120, 120, 2775, 255),
                        QStringLiteral("Scegli la Macro da lanciare:"));

@@ -18,7 +18,7 @@ ReplyDialog::ReplyDialog(Session& session, QWidget* parent)
 
     auto* label = addControl<QLabel>(this, "Label1", twips().rect(120, 240, 2655, 255),
                                      QStringLiteral("Risposta automatica:"));
-    label->setFont(classicFont(QStringLiteral("MS Sans Serif"), 8.25, QFont::SansSerif, true));
+    label->setFont(formFont(true));
 
     m_text = addControl<QLineEdit>(this, "txtRISPOSTA", twips().rect(120, 480, 5535, 330));
     m_text->setMaxLength(64);
