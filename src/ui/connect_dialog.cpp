@@ -1,6 +1,6 @@
 #include "ui/connect_dialog.h"
 
-#include "core/leading_number.h"
+#include "core/connect_fields.h"
 #include "platform/qt/cp1252_qstring.h"
 #include "ui/add_control.h"
 #include "ui/classic_font.h"
@@ -12,11 +12,6 @@
 #include <utility>
 
 namespace vesk {
-namespace {
-
-constexpr auto kDefaultPort = "8010";
-
-} // namespace
 
 ConnectDialog::ConnectDialog(Session& session, QString defaultHost, QWidget* parent)
     : FixedDialog(parent, 3045, 1830, false), m_session(session),
@@ -32,7 +27,7 @@ ConnectDialog::ConnectDialog(Session& session, QString defaultHost, QWidget* par
     hostLabel->setFont(labelFont);
 
     m_host = addControl<SelectAllLineEdit>(this, "txtHOST", twips().rect(200, 290, 2655, 330));
-    m_host->setMaxLength(64);
+    m_host->setMaxLength(static_cast<int>(kHostMaxLength));
     m_host->setFont(fieldFont);
 
     auto* portLabel = addControl<QLabel>(this, "Label2", twips().rect(200, 645, 2655, 255),
@@ -40,7 +35,7 @@ ConnectDialog::ConnectDialog(Session& session, QString defaultHost, QWidget* par
     portLabel->setFont(labelFont);
 
     m_port = addControl<SelectAllLineEdit>(this, "txtPORT", twips().rect(200, 890, 1335, 330));
-    m_port->setMaxLength(5);
+    m_port->setMaxLength(static_cast<int>(kPortMaxLength));
     m_port->setFont(fieldFont);
 
     m_connect = addControl<QPushButton>(this, "cmdCONNECT", twips().rect(200, 1320, 1325, 375),
@@ -63,7 +58,7 @@ ConnectDialog::ConnectDialog(Session& session, QString defaultHost, QWidget* par
 
 void ConnectDialog::showModal() {
     m_host->setText(m_defaultHost);
-    m_port->setText(QString::fromLatin1(kDefaultPort));
+    m_port->setText(fromCp1252(kDefaultPort));
     // setText() leaves textChanged unsent when the text is unchanged.
     updateConnectButton();
     m_host->setFocus();
@@ -72,9 +67,7 @@ void ConnectDialog::showModal() {
 }
 
 void ConnectDialog::updateConnectButton() {
-    const bool usable =
-        !m_host->text().isEmpty() && LeadingNumberValue(toCp1252(m_port->text())) != 0;
-    m_connect->setEnabled(usable);
+    m_connect->setEnabled(ConnectFieldsUsable(toCp1252(m_host->text()), toCp1252(m_port->text())));
 }
 
 void ConnectDialog::connectClicked() {
