@@ -20,6 +20,16 @@ std::filesystem::path MacroFilePath(const std::filesystem::path& programFolder) 
     return programFolder / "vesk.txt";
 }
 
+std::filesystem::path MacroFolder(const std::filesystem::path& programFolder,
+                                  const std::filesystem::path& userDataFolder) {
+    std::error_code error;
+    if (std::filesystem::exists(MacroFilePath(programFolder), error) || userDataFolder.empty() ||
+        !std::filesystem::exists(MacroFilePath(userDataFolder), error)) {
+        return programFolder;
+    }
+    return userDataFolder;
+}
+
 bool ProbeMacroFile(const std::filesystem::path& file) {
     // A folder opens for reading on some systems but is no macro file.
     if (isDirectory(file)) {

@@ -10,6 +10,11 @@ namespace vesk {
 
 // The macro file beside the program.
 std::filesystem::path MacroFilePath(const std::filesystem::path& programFolder);
+// The folder whose macro file the client uses: the program's own when it holds one (a
+// copy run from its folder), else the user's data folder when that holds one (an
+// installed client), else the program's, where the probe then finds nothing.
+std::filesystem::path MacroFolder(const std::filesystem::path& programFolder,
+                                  const std::filesystem::path& userDataFolder);
 // The start-up probe: can the file be opened for reading?
 bool ProbeMacroFile(const std::filesystem::path& file);
 // The whole file as bytes; nullopt when it cannot be read.

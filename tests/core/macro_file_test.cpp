@@ -96,6 +96,35 @@ TEST_F(MacroFileOnDisk, ReadsAFileInAFolderWithAccentedLetters) {
     EXPECT_EQ(utf8(listed->path().filename()), utf8(name));
 }
 
+TEST_F(MacroFileOnDisk, TheProgramFolderWinsAndTheUserDataFolderStandsIn) {
+    const fs::path program = m_folder / "program";
+    const fs::path data = m_folder / "data";
+    struct Case {
+        bool inProgram;
+        bool inData;
+        fs::path dataFolder;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {false, false, data, program}, {true, false, data, program}, {false, true, data, data},
+        {true, true, data, program},   {false, true, {}, program},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(program);
+        fs::remove_all(data);
+        fs::create_directories(program);
+        fs::create_directories(data);
+        if (c.inProgram) {
+            writeIn(program, "#a");
+        }
+        if (c.inData) {
+            writeIn(data, "#b");
+        }
+        EXPECT_EQ(MacroFolder(program, c.dataFolder), c.expected)
+            << c.inProgram << c.inData << c.dataFolder;
+    }
+}
+
 TEST_F(MacroFileOnDisk, ProbeOpensOnlyAReadableFile) {
     const fs::path file = MacroFilePath(m_folder);
     EXPECT_FALSE(ProbeMacroFile(file));
