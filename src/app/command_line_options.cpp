@@ -1,0 +1,123 @@
+#include "app/command_line_options.h"
+
+#include "core/connect_fields.h"
+#include "platform/qt/cp1252_qstring.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QUrl>
+
+namespace vesk {
+namespace {
+
+constexpr int kTelnetPort = 23;
+
+QString failure(const QString& what) {
+    return QStringLiteral("vesk: ") + what + QStringLiteral(" (vesk --help per l'uso)");
+}
+
+CommandLineOptions failed(const QString& what) {
+    return {CommandLineOptions::Action::Fail, std::nullopt, failure(what)};
+}
+
+bool looksLikeLink(const QString& argument) {
+    return argument.contains(QStringLiteral("://"));
+}
+
+// The connection dialog's rules: what its fields would hold and its Connect button accept.
+CommandLineOptions target(const QString& host, const QString& port) {
+    if (host.size() > static_cast<qsizetype>(kHostMaxLength)) {
+        return failed(
+            QStringLiteral("l'host ha pi\u00F9 di %1 caratteri: %2").arg(kHostMaxLength).arg(host));
+    }
+    if (port.size() > static_cast<qsizetype>(kPortMaxLength)) {
+        return failed(QStringLiteral("la porta ha pi\u00F9 di %1 caratteri: %2")
+                          .arg(kPortMaxLength)
+                          .arg(port));
+    }
+    ConnectTarget wanted{toCp1252(host), toCp1252(port)};
+    if (wanted.host.empty()) {
+        return failed(QStringLiteral("manca l'host"));
+    }
+    if (!ConnectFieldsUsable(wanted.host, wanted.port)) {
+        return failed(QStringLiteral("porta non valida: ") + port);
+    }
+    return {CommandLineOptions::Action::Start, std::move(wanted), {}};
+}
+
+CommandLineOptions fromLink(const QString& link) {
+    const QUrl url(link, QUrl::StrictMode);
+    if (url.isValid() && url.scheme().compare(QStringLiteral("telnet"), Qt::CaseInsensitive) != 0) {
+        return failed(QStringLiteral("si aprono solo i collegamenti telnet://, non ") + link);
+    }
+    const bool plain = url.isValid() && !url.host().isEmpty() && url.userInfo().isEmpty() &&
+                       !url.hasQuery() && !url.hasFragment() &&
+                       (url.path().isEmpty() || url.path() == QStringLiteral("/"));
+    if (!plain) {
+        return failed(QStringLiteral("collegamento non valido, si attende "
+                                     "telnet://HOST[:PORTA][/]: ") +
+                      link);
+    }
+    // A telnet link without a port means the telnet port.
+    return target(url.host(QUrl::FullyEncoded), QString::number(url.port(kTelnetPort)));
+}
+
+} // namespace
+
+CommandLineOptions ParseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Mostra questo aiuto ed esce."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Mostra la versione ed esce."));
+    parser.addOption(help);
+    parser.addOption(version);
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            const QString dashes =
+                unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--");
+            return failed(QStringLiteral("opzione sconosciuta: ") + dashes + unknown.first());
+        }
+        return failed(parser.errorText());
+    }
+    if (parser.isSet(help)) {
+        return {CommandLineOptions::Action::ShowHelp, std::nullopt, {}};
+    }
+    if (parser.isSet(version)) {
+        return {CommandLineOptions::Action::ShowVersion, std::nullopt, {}};
+    }
+
+    const QStringList words = parser.positionalArguments();
+    if (words.size() > 2) {
+        return failed(QStringLiteral("troppi argomenti: al massimo HOST e PORTA"));
+    }
+    if (words.isEmpty()) {
+        return {};
+    }
+    if (looksLikeLink(words.first())) {
+        if (words.size() > 1) {
+            return failed(QStringLiteral("dopo un collegamento non va altro: ") + words.last());
+        }
+        return fromLink(words.first());
+    }
+    return target(words.first(), words.size() == 2 ? words.last() : fromCp1252(kDefaultPort));
+}
+
+QString CommandLineHelp() {
+    return QStringLiteral(
+               "Uso: vesk [telnet://HOST[:PORTA][/] | HOST [PORTA]]\n"
+               "\n"
+               "VesK Telnet Client, il client per i MUD italiani.\n"
+               "Senza argomenti si apre la finestra senza collegarsi; con un host si collega\n"
+               "subito, come il comando Collegati. Un collegamento telnet:// senza porta usa\n"
+               "la porta %1; un HOST senza PORTA usa la porta %2.\n"
+               "\n"
+               "Opzioni:\n"
+               "  -h, --help     Mostra questo aiuto ed esce.\n"
+               "  -v, --version  Mostra la versione ed esce.\n")
+        .arg(kTelnetPort)
+        .arg(fromCp1252(kDefaultPort));
+}
+
+} // namespace vesk

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+
+namespace vesk {
+
+// A game to connect to at start: the host and port texts, Windows-1252 bytes, as the
+// connection dialog would pass them to the connect request.
+struct ConnectTarget {
+    std::string host;
+    std::string port;
+    bool operator==(const ConnectTarget&) const = default;
+};
+
+struct CommandLineOptions {
+    enum class Action { Start, ShowHelp, ShowVersion, Fail };
+    Action action = Action::Start;
+    std::optional<ConnectTarget> connectTo; // Start: connect at once when set
+    QString error;                          // Fail: one line for standard error
+};
+
+// vesk [telnet://HOST[:PORT][/] | HOST [PORT]], --help, --version. The arguments begin
+// with the program's name, as argv does. Needs no QCoreApplication.
+CommandLineOptions ParseCommandLine(const QStringList& arguments);
+// What --help prints.
+QString CommandLineHelp();
+
+} // namespace vesk

@@ -1,0 +1,104 @@
+#include "app/command_line_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vesk {
+namespace {
+
+using Action = CommandLineOptions::Action;
+
+CommandLineOptions parse(const QStringList& words) {
+    return ParseCommandLine(QStringList{QStringLiteral("vesk")} + words);
+}
+
+TEST(CommandLineOptionsTest, NoArgumentStartsWithoutConnecting) {
+    const CommandLineOptions options = parse({});
+    EXPECT_EQ(options.action, Action::Start);
+    EXPECT_FALSE(options.connectTo.has_value());
+}
+
+TEST(CommandLineOptionsTest, AHostOrATelnetLinkConnectsAtStart) {
+    struct Case {
+        QStringList words;
+        std::string host;
+        std::string port;
+    };
+    const std::vector<Case> cases = {
+        {{"telnet://127.0.0.1:4000"}, "127.0.0.1", "4000"},
+        {{"telnet://mud.example.org:4000/"}, "mud.example.org", "4000"},
+        // The telnet scheme's own port.
+        {{"telnet://mud.example.org"}, "mud.example.org", "23"},
+        {{"TELNET://mud.example.org/"}, "mud.example.org", "23"},
+        {{"telnet://[::1]:4000"}, "::1", "4000"},
+        // The connection dialog's default port.
+        {{"mud.example.org"}, "mud.example.org", "8010"},
+        {{"127.0.0.1", "4000"}, "127.0.0.1", "4000"},
+        // The port text goes as it stands, as the dialog's field would hold it: the
+        // connect request reads its number.
+        {{"mud.example.org", "99999"}, "mud.example.org", "99999"},
+        {{"mud.example.org", "40ab"}, "mud.example.org", "40ab"},
+        // Blanks are a host to the dialog, and its text becomes Windows-1252 bytes.
+        {{" "}, " ", "8010"},
+        {{QStringLiteral("citt\u00E0"), "4000"}, "citt\xE0", "4000"},
+        {{"--", "mud.example.org"}, "mud.example.org", "8010"},
+    };
+    for (const Case& c : cases) {
+        const CommandLineOptions options = parse(c.words);
+        ASSERT_EQ(options.action, Action::Start) << c.words.join(' ').toStdString();
+        ASSERT_TRUE(options.connectTo.has_value()) << c.words.join(' ').toStdString();
+        EXPECT_EQ(*options.connectTo, (ConnectTarget{c.host, c.port}))
+            << c.words.join(' ').toStdString();
+    }
+}
+
+TEST(CommandLineOptionsTest, HelpAndVersionAnswerWhateverFollows) {
+    EXPECT_EQ(parse({"--help"}).action, Action::ShowHelp);
+    EXPECT_EQ(parse({"-h", "mud.example.org"}).action, Action::ShowHelp);
+    EXPECT_EQ(parse({"--version"}).action, Action::ShowVersion);
+    EXPECT_EQ(parse({"-v"}).action, Action::ShowVersion);
+    EXPECT_TRUE(CommandLineHelp().startsWith(
+        QStringLiteral("Uso: vesk [telnet://HOST[:PORTA][/] | HOST [PORTA]]\n")));
+}
+
+TEST(CommandLineOptionsTest, AnArgumentThatCannotBeReadFailsWithOneLine) {
+    struct Case {
+        QStringList words;
+        QString says;
+    };
+    const std::vector<Case> cases = {
+        {{"--bogus"}, "opzione sconosciuta: --bogus"},
+        {{"-x"}, "opzione sconosciuta: -x"},
+        {{"ftp://x"}, "solo i collegamenti telnet://, non ftp://x"},
+        {{"http://mud.example.org:4000"}, "non http://mud.example.org:4000"},
+        {{"telnet://"}, "collegamento non valido"},
+        {{"telnet://mud.example.org:99999"}, "collegamento non valido"},
+        {{"telnet://user@mud.example.org"}, "collegamento non valido"},
+        {{"telnet://mud.example.org/room"}, "collegamento non valido"},
+        {{"telnet://mud.example.org?x=1"}, "collegamento non valido"},
+        {{"telnet://mud.example.org:0"}, "porta non valida: 0"},
+        {{"telnet://mud.example.org", "4000"}, "dopo un collegamento non va altro: 4000"},
+        {{"a", "b", "c"}, "troppi argomenti"},
+        {{"", "4000"}, "manca l'host"},
+        {{"mud.example.org", "abc"}, "porta non valida: abc"},
+        {{"mud.example.org", "0"}, "porta non valida: 0"},
+        {{"mud.example.org", "123456"}, "la porta ha pi\u00F9 di 5 caratteri: 123456"},
+        {{QString(65, QLatin1Char('h'))}, "l'host ha pi\u00F9 di 64 caratteri"},
+    };
+    for (const Case& c : cases) {
+        const CommandLineOptions options = parse(c.words);
+        const std::string label = c.words.join(' ').toStdString();
+        EXPECT_EQ(options.action, Action::Fail) << label;
+        EXPECT_FALSE(options.connectTo.has_value()) << label;
+        EXPECT_TRUE(options.error.startsWith(QStringLiteral("vesk: "))) << label;
+        EXPECT_TRUE(options.error.contains(c.says)) << label << ": " << options.error.toStdString();
+        EXPECT_FALSE(options.error.contains(QLatin1Char('\n'))) << label;
+    }
+    // 64 characters are a host the dialog's field holds.
+    EXPECT_EQ(parse({QString(64, QLatin1Char('h'))}).action, Action::Start);
+}
+
+} // namespace
+} // namespace vesk
