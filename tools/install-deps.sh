@@ -10,6 +10,7 @@ packages=(
     clang libclang-rt-dev
     fonts-dejavu-core fonts-liberation2
     g++-mingw-w64-x86-64 wine wine64
+    librsvg2-bin desktop-file-utils appstream lintian file
 )
 missing=()
 for p in "${packages[@]}"; do

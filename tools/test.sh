@@ -9,6 +9,8 @@ export QT_QPA_PLATFORM=offscreen
 
 tools/build.sh
 ctest --test-dir build --output-on-failure --timeout 300 -j2
+# The install, the desktop entry, the AppStream data and the Debian package of that build.
+tools/check-package.sh build
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESK_CORE_ONLY=ON \
       -DVESK_SANITIZE=ON -DVESK_BENCH=OFF >/dev/null

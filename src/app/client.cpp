@@ -31,4 +31,9 @@ QString userSettingsFile() {
            QStringLiteral("/tarnvik.ini");
 }
 
+std::filesystem::path userDataFolder() {
+    return std::filesystem::path(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdU16String());
+}
+
 } // namespace vesk

@@ -57,5 +57,8 @@ private:
 
 // The user's settings file: tarnvik.ini in the user's configuration folder.
 QString userSettingsFile();
+// The user's data folder (Qt's AppDataLocation), where an installed client keeps the
+// macro file; empty when there is none.
+std::filesystem::path userDataFolder();
 
 } // namespace vesk

@@ -1,14 +1,47 @@
 #include "app/client.h"
+#include "app/command_line_options.h"
+#include "app/version.h"
+#include "core/macro_file.h"
 #include "platform/qt/desktop_session.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QVersionNumber>
 
 #include <cstdio>
 #include <filesystem>
 
+namespace {
+
+QStringList argumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return arguments;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     using namespace vesk;
+    // The arguments are read before anything needs a display, so that --help, --version
+    // and a mistyped argument answer from any shell.
+    const CommandLineOptions options = ParseCommandLine(argumentsOf(argc, argv));
+    switch (options.action) {
+    case CommandLineOptions::Action::ShowHelp:
+        std::fputs(CommandLineHelp().toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLineOptions::Action::ShowVersion:
+        std::printf("VesK Telnet Client %s\n", kVersionText);
+        return 0;
+    case CommandLineOptions::Action::Fail:
+        std::fprintf(stderr, "%s\n", options.error.toLocal8Bit().constData());
+        return 2;
+    case CommandLineOptions::Action::Start:
+        break;
+    }
+
     if (const auto missing = missingDesktopMessage()) {
         std::fputs(missing->c_str(), stderr);
         return 1;
@@ -16,13 +49,21 @@ int main(int argc, char** argv) {
     explainPlatformFailures();
     QApplication app(argc, argv);
     stopExplainingPlatformFailures();
-    QApplication::setApplicationName(QStringLiteral("VesK Telnet Client"));
-    QApplication::setApplicationVersion(QStringLiteral(VESK_VERSION));
+    // The name picks the user's data folder (~/.local/share/vesk), where an installed
+    // client finds the macro file; the desktop id ties the window to its menu entry.
+    QApplication::setApplicationName(QStringLiteral("vesk"));
+    QApplication::setApplicationVersion(QString::fromLatin1(kVersionText));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
 
-    Client client({userSettingsFile(),
-                   std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String()),
-                   QVersionNumber::fromString(QApplication::applicationVersion()),
+    const std::filesystem::path programFolder(
+        QCoreApplication::applicationDirPath().toStdU16String());
+    Client client({userSettingsFile(), MacroFolder(programFolder, userDataFolder()),
+                   QVersionNumber(kVersionMajor, kVersionMinor, kVersionPatch),
                    [] { QCoreApplication::exit(0); }, nullptr, nullptr});
     client.window().show();
+    if (options.connectTo) {
+        // The connection dialog's request, as if its fields had held these texts.
+        client.session().connectRequest(options.connectTo->host, options.connectTo->port);
+    }
     return QApplication::exec();
 }

@@ -1,0 +1,104 @@
+#include "player_fixture.h"
+
+#include "app/version.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace vesk::test {
+namespace {
+
+// The built program run as a player runs it from a shell, with its settings and data
+// folders in a temporary folder.
+class ProgramTest : public ::testing::Test {
+protected:
+    QProcessEnvironment environment(bool withDisplay) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+            env.remove(QString::fromLatin1(name));
+        }
+        if (withDisplay) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        }
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        return env;
+    }
+
+    void start(QProcess& program, const QStringList& arguments, bool withDisplay) const {
+        program.setProcessEnvironment(environment(withDisplay));
+        program.start(QStringLiteral(VESK_PROGRAM), arguments);
+        ASSERT_TRUE(program.waitForStarted(kWaitTimeoutMs)) << program.errorString().toStdString();
+    }
+
+    QTemporaryDir m_home;
+};
+
+TEST_F(ProgramTest, AGameOnTheCommandLineIsJoinedAtStart) {
+    PracticeProcess game{QStringLiteral(VESK_PRACTICE_SERVER)};
+    ASSERT_TRUE(game.start({"--chatter-ms", "0", "--keepalive-ms", "0"}))
+        << game.error().toStdString();
+    const QStringList forms[] = {
+        {QStringLiteral("telnet://127.0.0.1:") + game.portText()},
+        {QStringLiteral("telnet://127.0.0.1:") + game.portText() + QLatin1Char('/')},
+        {QStringLiteral("127.0.0.1"), game.portText()},
+    };
+    practice::test::PracticeClient witness(game.port());
+    ASSERT_TRUE(witness.waitFor("> "));
+    int arrivals = 1;
+    for (const QStringList& arguments : forms) {
+        witness.forget();
+        QProcess program;
+        ASSERT_NO_FATAL_FAILURE(start(program, arguments, true));
+        // Nothing but the client joins the game, and nobody opened its dialog.
+        EXPECT_TRUE(witness.waitFor("Viandante" + std::to_string(++arrivals) + " arriva."))
+            << arguments.join(' ').toStdString() << ": " << witness.received()
+            << program.readAllStandardError().toStdString();
+        EXPECT_EQ(program.state(), QProcess::Running);
+        program.kill();
+        program.waitForFinished(kWaitTimeoutMs);
+    }
+}
+
+TEST_F(ProgramTest, AnswersAndMistakesNeedNoDisplay) {
+    // Without any display a window cannot open: the program would end with the desktop
+    // message and status 1 had it tried.
+    struct Case {
+        QStringList arguments;
+        int status;
+        QString out;
+        QString err;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--bogus")}, 2, {}, QStringLiteral("vesk: opzione sconosciuta: --bogus")},
+        {{QStringLiteral("ftp://x")}, 2, {}, QStringLiteral("vesk: si aprono solo")},
+        {{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+         2,
+         {},
+         QStringLiteral("vesk: troppi argomenti")},
+        {{QStringLiteral("--version")},
+         0,
+         QStringLiteral("VesK Telnet Client %1\n").arg(QString::fromLatin1(kVersionText)),
+         {}},
+        {{QStringLiteral("--help")}, 0, QStringLiteral("Uso: vesk [telnet://"), {}},
+    };
+    for (const Case& c : cases) {
+        QProcess program;
+        ASSERT_NO_FATAL_FAILURE(start(program, c.arguments, false));
+        ASSERT_TRUE(program.waitForFinished(kWaitTimeoutMs));
+        const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        const std::string label = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << label;
+        EXPECT_EQ(program.exitCode(), c.status) << label << ": " << err.toStdString();
+        EXPECT_TRUE(out.startsWith(c.out) && out.isEmpty() == c.out.isEmpty())
+            << label << ": " << out.toStdString();
+        EXPECT_TRUE(err.startsWith(c.err) && err.isEmpty() == c.err.isEmpty())
+            << label << ": " << err.toStdString();
+        EXPECT_EQ(err.count(QLatin1Char('\n')), c.err.isEmpty() ? 0 : 1) << label;
+    }
+}
+
+} // namespace
+} // namespace vesk::test
