@@ -2,16 +2,28 @@
 
 #include "core/byte_text.h"
 
+#include <algorithm>
+
 namespace vesk {
 
 namespace {
 
+// The bytes of the next 80 characters of text: one byte a character in Windows-1252.
+template <Encoding encoding> std::size_t columnsBytes(std::string_view text) {
+    if constexpr (encoding == Encoding::Utf8) {
+        return utf8PrefixBytes(text, kScreenColumns);
+    } else {
+        return std::min(text.size(), kScreenColumns);
+    }
+}
+
 // Appends the wrapped form of line to out, so that FormatBatch writes straight into
 // its output.
-void appendWrapped(std::string& out, std::string_view line) {
+template <Encoding encoding> void appendWrapped(std::string& out, std::string_view line) {
     bool emptySoFar = true;
-    for (std::size_t at = 0; at < line.size(); at += kScreenColumns) {
-        const auto piece = trimSpaces(line.substr(at, kScreenColumns));
+    for (std::size_t at = 0, size = 0; at < line.size(); at += size) {
+        size = columnsBytes<encoding>(line.substr(at));
+        const auto piece = trimSpaces(line.substr(at, size));
         if (at > 0) {
             // The joining space would lead the result when the first piece is blank,
             // and the result loses its leading spaces.
@@ -29,20 +41,12 @@ bool isBlank(std::string_view line) {
     return line.find_first_not_of(' ') == std::string_view::npos;
 }
 
-} // namespace
-
-std::string RemoveIacNop(std::string_view batch) {
-    return eraseAll(batch, kIacNop);
+template <Encoding encoding> bool isLong(std::string_view line) {
+    return line.size() > kScreenColumns &&
+           (encoding == Encoding::Cp1252 || columnsBytes<encoding>(line) < line.size());
 }
 
-std::string WrapLine(std::string_view line) {
-    std::string out;
-    out.reserve(line.size() + (line.size() / kScreenColumns) * 3);
-    appendWrapped(out, line);
-    return out;
-}
-
-std::string FormatBatch(std::string_view batch) {
+template <Encoding encoding> std::string formatBatch(std::string_view batch) {
     std::string out;
     // Room for " \r\n" every 80 characters and the closing CR LF, so that the output
     // never grows twice.
@@ -55,8 +59,8 @@ std::string FormatBatch(std::string_view batch) {
         const auto end = batch.find(kCrLf, from);
         const auto line =
             batch.substr(from, end == std::string_view::npos ? batch.npos : end - from);
-        if (line.size() > kScreenColumns) {
-            appendWrapped(out, line);
+        if (isLong<encoding>(line)) {
+            appendWrapped<encoding>(out, line);
             out.append(kCrLf);
         } else if (!isBlank(line)) {
             out.append(line);
@@ -68,6 +72,24 @@ std::string FormatBatch(std::string_view batch) {
         from = end + kCrLf.size();
     }
     return out;
+}
+
+} // namespace
+
+std::string RemoveIacNop(std::string_view batch) {
+    return eraseAll(batch, kIacNop);
+}
+
+std::string WrapLine(std::string_view line) {
+    std::string out;
+    out.reserve(line.size() + (line.size() / kScreenColumns) * 3);
+    appendWrapped<Encoding::Cp1252>(out, line);
+    return out;
+}
+
+std::string FormatBatch(std::string_view batch, Encoding encoding) {
+    return encoding == Encoding::Utf8 ? formatBatch<Encoding::Utf8>(batch)
+                                      : formatBatch<Encoding::Cp1252>(batch);
 }
 
 } // namespace vesk

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utf8_text.h"
+
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,7 @@ std::string RemoveIacNop(std::string_view batch);
 // joined by " \r\n". Lines of any length are wrapped whole.
 std::string WrapLine(std::string_view line);
 // Splits at CR LF, wraps long lines, drops blank lines, ends each kept line with CR LF.
-std::string FormatBatch(std::string_view batch);
+// In UTF-8 the 80 columns count characters.
+std::string FormatBatch(std::string_view batch, Encoding encoding = Encoding::Cp1252);
 
 } // namespace vesk

@@ -4,6 +4,8 @@
 #include "core/incoming.h"
 #include "core/link_catcher.h"
 
+#include <utility>
+
 namespace vesk {
 
 namespace {
@@ -19,13 +21,22 @@ bool opensUnformatted(std::string_view batch) {
 
 void ProcessIncoming(Screen& screen, std::string batch, Clipboard& clipboard,
                      const ReplySettings& reply, const LineSender& send) {
+    RemoveIacNopUnlessFirst(screen, batch);
+    ProcessIncomingText(screen, std::move(batch), clipboard, reply, send);
+}
+
+void RemoveIacNopUnlessFirst(const Screen& screen, std::string& batch) {
+    if (!screen.empty() && batch.find(kIacNop.front()) != std::string::npos) {
+        batch = RemoveIacNop(batch);
+    }
+}
+
+void ProcessIncomingText(Screen& screen, std::string batch, Clipboard& clipboard,
+                         const ReplySettings& reply, const LineSender& send, Encoding encoding) {
     if (screen.empty()) {
         batch.append(kCrLf);
-        screen.append(batch);
+        screen.append(batch, encoding);
         return;
-    }
-    if (batch.find(kIacNop.front()) != std::string::npos) {
-        batch = RemoveIacNop(batch);
     }
     if (HasLinkTrigger(batch)) {
         for (auto marker : kLinkMarkers) {
@@ -38,9 +49,9 @@ void ProcessIncoming(Screen& screen, std::string batch, Clipboard& clipboard,
         }
     }
     if (!opensUnformatted(batch)) {
-        batch = FormatBatch(batch);
+        batch = FormatBatch(batch, encoding);
     }
-    screen.append(batch);
+    screen.append(batch, encoding);
     for (const auto& line : AutoReply(batch, reply)) {
         send(line);
     }

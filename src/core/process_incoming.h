@@ -12,10 +12,20 @@ namespace vesk {
 
 using LineSender = std::function<void(std::string_view line)>;
 
-// One received batch on its way to the screen: IAC NOP removal, link catching,
-// formatting (unless the batch opens with "!", "%" or '"'), the append, and last the
-// auto-reply's lines handed to send. An empty screen takes the batch as received.
+// One received batch on its way to the screen: IAC NOP removal, then
+// ProcessIncomingText. An empty screen takes the batch as received.
 void ProcessIncoming(Screen& screen, std::string batch, Clipboard& clipboard,
                      const ReplySettings& reply, const LineSender& send);
+
+// The IAC NOP pairs taken out of a batch, except on an empty screen, which shows the
+// batch as received.
+void RemoveIacNopUnlessFirst(const Screen& screen, std::string& batch);
+
+// The text's part of ProcessIncoming: link catching, formatting (unless the batch opens
+// with "!", "%" or '"'), the append in the given encoding, and last the auto-reply's
+// lines handed to send. An empty screen takes the batch as received.
+void ProcessIncomingText(Screen& screen, std::string batch, Clipboard& clipboard,
+                         const ReplySettings& reply, const LineSender& send,
+                         Encoding encoding = Encoding::Cp1252);
 
 } // namespace vesk

@@ -9,14 +9,22 @@ namespace vesk {
 
 Screen::Screen(std::string initial) : m_text(std::move(initial)) {}
 
-void Screen::append(std::string_view bytes) {
+void Screen::append(std::string_view bytes, Encoding encoding) {
     const std::size_t from = m_text.size();
     m_text.append(bytes);
+    if (encoding == Encoding::Utf8 && !bytes.empty()) {
+        if (!m_utf8Ranges.empty() && m_utf8Ranges.back().to == from) {
+            m_utf8Ranges.back().to = m_text.size();
+        } else {
+            m_utf8Ranges.push_back({from, m_text.size()});
+        }
+    }
     notify({Change::Kind::Appended, from});
 }
 
 void Screen::replace(std::string text) {
     m_text = std::move(text);
+    m_utf8Ranges.clear();
     notify({Change::Kind::Replaced, 0});
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utf8_text.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -10,7 +12,10 @@ namespace vesk {
 
 inline constexpr std::string_view kBanner = "VesK Telnet Client\r\n";
 
-// The transcript: one string of Windows-1252 bytes, lines separated by CR LF.
+// The transcript: one string of bytes, lines separated by CR LF. The bytes are
+// Windows-1252 except in the ranges received while the link spoke UTF-8, which are
+// listed (few, merged when they touch) so that whoever shows or saves the text can
+// decode each part as it came.
 // Writers only append, except replace() (the clear command). Observers learn what
 // changed so that a view never has to copy the whole text.
 class Screen {
@@ -26,12 +31,20 @@ public:
 
     explicit Screen(std::string initial = std::string(kBanner));
 
+    // Bytes [from, to) that hold UTF-8.
+    struct Range {
+        std::size_t from;
+        std::size_t to;
+        bool operator==(const Range&) const = default;
+    };
+
     const std::string& text() const { return m_text; }
+    const std::vector<Range>& utf8Ranges() const { return m_utf8Ranges; }
     bool empty() const { return m_text.empty(); }
 
     // Every call notifies observers, even an empty append: each write to the screen
     // scrolls the view to its end.
-    void append(std::string_view bytes);
+    void append(std::string_view bytes, Encoding encoding = Encoding::Cp1252);
     void replace(std::string text);
 
     int addObserver(Observer observer);
@@ -41,6 +54,7 @@ private:
     void notify(const Change& change);
 
     std::string m_text;
+    std::vector<Range> m_utf8Ranges;
     std::vector<std::pair<int, Observer>> m_observers;
     int m_nextObserverId = 1;
 };

@@ -7,6 +7,7 @@
 #include "core/macro_file.h"
 #include "core/process_incoming.h"
 #include "core/socket_errors.h"
+#include "core/telnet_codes.h"
 
 #include <algorithm>
 #include <utility>
@@ -55,11 +56,22 @@ void Session::toggleEcho() {
     PrintStatus(m_screen, EchoToggleMessage(m_echo));
 }
 
+void Session::setTelnetProtocol(bool on) {
+    m_receive.setTelnet(on);
+    updateServerEcho();
+}
+
+void Session::setEncoding(Encoding encoding) {
+    m_chosenEncoding = encoding;
+}
+
 void Session::connectRequest(std::string_view host, std::string_view port,
                              const std::function<void()>& hideDialog) {
     // No line for a connection closed here; the caption and the flag keep naming it
     // until the new attempt has an outcome.
     m_socket.Close();
+    m_receive.restart(m_chosenEncoding);
+    updateServerEcho();
     m_socket.SetRemoteHost(std::string(host));
     // A port that does not fit 32 bits becomes 0, which the socket refuses.
     m_socket.SetRemotePort(PortFromText(port).value_or(0));
@@ -75,6 +87,7 @@ void Session::disconnect() {
         m_socket.Close();
         PrintStatus(m_screen, "Connection to " + hostAndPort() + " closed.");
     }
+    resetProtocol();
     setCaption(std::string(kCaptionStart));
     setConnected(false);
 }
@@ -88,8 +101,9 @@ std::string Session::enterCommand(std::string_view typed) {
     }
     const std::string rewritten = RewriteCommand(typed);
     if (!rewritten.empty()) {
-        m_socket.SendData(concat({rewritten, kCrLf}));
-        PrintEcho(m_screen, typed, m_echo);
+        sendLine(concat({rewritten, kCrLf}));
+        // A password that the server does not echo is not written either.
+        PrintEcho(m_screen, typed, m_echo && !m_serverEchoes);
     }
     return {};
 }
@@ -161,6 +175,7 @@ void Session::onSocketClose() {
     PrintStatus(m_screen, "Disconnected from: " + hostAndPort());
     setCaption(std::string(kCaptionRemoteClosed));
     m_socket.Close();
+    resetProtocol();
     setConnected(false);
 }
 
@@ -169,18 +184,26 @@ void Session::onSocketDataArrival(std::size_t /*bytesWaiting*/) {
     if (batch.empty()) {
         return;
     }
+    std::string replies;
     // The auto-reply's lines are dropped when the connection can no longer take them.
-    ProcessIncoming(m_screen, std::move(batch), m_clipboard, m_reply,
-                    [this](std::string_view line) {
-                        if (canDeliver()) {
-                            sendLine(line);
-                        }
-                    });
+    m_receive.receive(
+        std::move(batch), m_reply,
+        [this](std::string_view line) {
+            if (canDeliver()) {
+                sendEncoded(line);
+            }
+        },
+        replies);
+    if (!replies.empty() && canDeliver()) {
+        m_socket.SendData(replies);
+    }
+    updateServerEcho();
 }
 
 void Session::onSocketError(int number) {
     PrintStatus(m_screen, SocketErrorMessage(number, m_config.maintainerEmail));
     m_socket.Close();
+    resetProtocol();
     setCaption(std::string(kCaptionError));
     setConnected(false);
 }
@@ -210,7 +233,32 @@ bool Session::canDeliver() const {
 }
 
 void Session::sendLine(std::string_view line) {
-    m_socket.SendData(line);
+    if (m_receive.encoding() == Encoding::Utf8) {
+        sendEncoded(Utf8FromCp1252(line));
+    } else {
+        sendEncoded(line);
+    }
+}
+
+void Session::sendEncoded(std::string_view line) {
+    if (m_receive.telnet() && line.find(static_cast<char>(telnet::kIac)) != line.npos) {
+        m_socket.SendData(DoubleIac(line));
+    } else {
+        m_socket.SendData(line);
+    }
+}
+
+void Session::resetProtocol() {
+    m_receive.restart(m_receive.encoding());
+    updateServerEcho();
+}
+
+void Session::updateServerEcho() {
+    const bool on = m_receive.serverEchoes();
+    if (on != m_serverEchoes) {
+        m_serverEchoes = on;
+        notifyAll(m_observers, &SessionObserver::serverEchoChanged, on);
+    }
 }
 
 } // namespace vesk

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/auto_reply.h"
+#include "core/receive_pipeline.h"
 #include "core/screen.h"
+#include "core/utf8_text.h"
 #include "platform/clipboard.h"
 #include "platform/socket.h"
 
@@ -19,7 +21,7 @@ inline constexpr std::string_view kCaptionRemoteClosed = "Vesk Telnet Client";
 inline constexpr std::string_view kCaptionError = "Telnet";
 
 struct SessionConfig {
-    std::string maintainerEmail;    // named by the unknown-error message
+    std::string maintainerEmail;     // named by the unknown-error message
     std::filesystem::path macroFile; // read afresh by every macro run
 };
 
@@ -31,6 +33,9 @@ public:
     virtual void connectedChanged(bool /*connected*/) {}
     virtual void echoChanged(bool /*on*/) {}
     virtual void autoReplyChanged(bool /*on*/) {}
+    // The server took over or gave back the echo of typed text (telnet ECHO): while it
+    // echoes, what is typed is a password.
+    virtual void serverEchoChanged(bool /*on*/) {}
     // The connection was established: the command line takes the input focus.
     virtual void focusCommandLine() {}
 };
@@ -51,6 +56,11 @@ public:
     const std::string& caption() const { return m_caption; }
     bool connected() const { return m_connected; }
     bool echo() const { return m_echo; }
+    bool serverEchoes() const { return m_serverEchoes; }
+    bool telnetProtocol() const { return m_receive.telnet(); }
+    // The encoding chosen, and the one the current link speaks.
+    Encoding chosenEncoding() const { return m_chosenEncoding; }
+    Encoding linkEncoding() const { return m_receive.encoding(); }
     bool autoReply() const { return m_reply.enabled; }
     const std::string& ReplyText() const { return m_reply.text; }
     int ReplyShout() const { return m_reply.shout; }
@@ -62,6 +72,10 @@ public:
     void setEcho(bool on);
     // The echo command: switches the flag and writes "ECHO is now ON"/"OFF".
     void toggleEcho();
+    // The telnet protocol: read from the next batch on, its state starting afresh.
+    void setTelnetProtocol(bool on);
+    // Takes effect at the next connect request; the text shown stays as it is.
+    void setEncoding(Encoding encoding);
 
     // The connect request. hideDialog runs after the socket was asked to connect and
     // before the attempt line is written.
@@ -97,7 +111,12 @@ private:
     void setCaption(std::string caption);
     void setConnected(bool connected);
     bool canDeliver() const;
+    // A line of the client's own (typed, macro, Guemap) in the link's encoding.
     void sendLine(std::string_view line);
+    // A line already in the link's encoding.
+    void sendEncoded(std::string_view line);
+    void resetProtocol();
+    void updateServerEcho();
 
     Socket& m_socket;
     Clipboard& m_clipboard;
@@ -106,7 +125,10 @@ private:
     std::string m_caption{kCaptionStart};
     bool m_connected = false;
     bool m_echo = true;
+    bool m_serverEchoes = false;
+    Encoding m_chosenEncoding = Encoding::Cp1252;
     ReplySettings m_reply;
+    ReceivePipeline m_receive{m_screen, m_clipboard};
     std::vector<SessionObserver*> m_observers;
 };
 

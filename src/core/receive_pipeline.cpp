@@ -1,0 +1,51 @@
+#include "core/receive_pipeline.h"
+
+#include <utility>
+
+namespace vesk {
+
+ReceivePipeline::ReceivePipeline(Screen& screen, Clipboard& clipboard)
+    : m_screen(screen), m_clipboard(clipboard) {}
+
+void ReceivePipeline::restart(Encoding encoding) {
+    m_encoding = encoding;
+    m_telnetReader.reset();
+    m_utf8Decoder.reset();
+}
+
+void ReceivePipeline::setTelnet(bool on) {
+    m_telnet = on;
+    m_telnetReader.reset();
+}
+
+void ReceivePipeline::receive(std::string batch, const ReplySettings& reply, const LineSender& send,
+                              std::string& replies) {
+    if (m_telnet) {
+        batch = m_telnetReader.read(batch, replies);
+        if (batch.empty()) {
+            return;
+        }
+    } else {
+        // The telnet reader leaves an IAC IAC 241 as the text "\xFF\xF1"; this step
+        // would take it out.
+        RemoveIacNopUnlessFirst(m_screen, batch);
+    }
+    ReplySettings utf8Reply;
+    const ReplySettings* replyUsed = &reply;
+    if (m_encoding == Encoding::Utf8) {
+        batch = m_utf8Decoder.decode(batch);
+        if (batch.empty()) {
+            return;
+        }
+        // The reply text is typed in Windows-1252; its lines go out in the link's
+        // encoding.
+        if (reply.enabled) {
+            utf8Reply = reply;
+            utf8Reply.text = Utf8FromCp1252(reply.text);
+            replyUsed = &utf8Reply;
+        }
+    }
+    ProcessIncomingText(m_screen, std::move(batch), m_clipboard, *replyUsed, send, m_encoding);
+}
+
+} // namespace vesk

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/auto_reply.h"
+#include "core/process_incoming.h"
+#include "core/screen.h"
+#include "core/telnet_reader.h"
+#include "core/utf8_decoder.h"
+#include "core/utf8_text.h"
+#include "platform/clipboard.h"
+
+#include <string>
+
+namespace vesk {
+
+// The way of every received batch to the screen, one stage after another:
+//   1. the telnet reader, when the protocol is on (its answers go to the caller);
+//   2. otherwise the IAC NOP removal on the bytes;
+//   3. the decoding, when the link speaks UTF-8 (into well-formed UTF-8);
+//   4. ProcessIncomingText, from the link catcher on.
+// Stages that read the decoded text (the colours) go between 3 and 4.
+// A batch that a reader empties goes no further. With the protocol off and
+// Windows-1252 this is exactly ProcessIncoming.
+class ReceivePipeline {
+public:
+    ReceivePipeline(Screen& screen, Clipboard& clipboard);
+
+    // A new connection in the given encoding: every reader starts afresh.
+    void restart(Encoding encoding);
+    // Switching the protocol also starts its reader afresh.
+    void setTelnet(bool on);
+
+    bool telnet() const { return m_telnet; }
+    Encoding encoding() const { return m_encoding; }
+    bool serverEchoes() const { return m_telnet && m_telnetReader.serverEchoes(); }
+
+    // The telnet answers are appended to replies; the auto-reply's lines go to send.
+    void receive(std::string batch, const ReplySettings& reply, const LineSender& send,
+                 std::string& replies);
+
+private:
+    Screen& m_screen;
+    Clipboard& m_clipboard;
+    bool m_telnet = false;
+    Encoding m_encoding = Encoding::Cp1252;
+    TelnetReader m_telnetReader;
+    Utf8Decoder m_utf8Decoder;
+};
+
+} // namespace vesk

@@ -1,0 +1,88 @@
+#include "core/utf8_decoder.h"
+#include "core/utf8_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vesk {
+namespace {
+
+const std::string R = std::string(kReplacementCharacter);
+
+struct Case {
+    const char* name;
+    std::string in;
+    std::string out; // after finish()
+};
+
+std::string decodeCut(const std::string& in, std::size_t first, std::size_t second) {
+    Utf8Decoder decoder;
+    std::string out = decoder.decode(in.substr(0, first));
+    out += decoder.decode(in.substr(first, second - first));
+    out += decoder.decode(in.substr(second));
+    return out + decoder.finish();
+}
+
+class Utf8Decode : public testing::TestWithParam<Case> {};
+
+// Every pair of cut points, so a character may arrive in three pieces.
+TEST_P(Utf8Decode, GivesTheSameTextWhereverTheBatchesSplit) {
+    const auto& c = GetParam();
+    for (std::size_t first = 0; first <= c.in.size(); ++first) {
+        for (std::size_t second = first; second <= c.in.size(); ++second) {
+            SCOPED_TRACE(testing::Message() << "cut at " << first << " and " << second);
+            EXPECT_EQ(decodeCut(c.in, first, second), c.out);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, Utf8Decode,
+    testing::Values(Case{"Ascii", "Benvenuto\r\n", "Benvenuto\r\n"},
+                    Case{"EveryLength", "\xC3\xA8 \xE2\x82\xAC \xF0\x9F\x90\x89",
+                         "\xC3\xA8 \xE2\x82\xAC \xF0\x9F\x90\x89"},
+                    Case{"LoneContinuation",
+                         "a\x80"
+                         "b",
+                         "a" + R + "b"},
+                    Case{"Byte255", "\xFF\xFF", R + R},
+                    Case{"Cp1252Accent", "citt\xE0!", "citt" + R + "!"},
+                    Case{"Overlong", "\xC0\xAF\xE0\x80\xAF", R + R + R + R + R},
+                    Case{"Surrogate", "\xED\xA0\x80", R + R + R},
+                    Case{"PastTheLastCodePoint", "\xF4\x90\x80\x80", R + R + R + R},
+                    // One U+FFFD for the broken start, and the byte that broke it read afresh.
+                    Case{"TruncatedThenAscii",
+                         "\xE2\x82"
+                         "a",
+                         R + "a"},
+                    Case{"TruncatedThenAnother", "\xF0\x9F\xC3\xA8", R + "\xC3\xA8"},
+                    Case{"UnfinishedAtTheEnd", "ok\xE2\x82", "ok" + R}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(Utf8DecoderStream, HoldsAnUnfinishedCharacterForTheNextBatch) {
+    Utf8Decoder decoder;
+    EXPECT_EQ(decoder.decode("ab\xC3"), "ab");
+    EXPECT_EQ(decoder.decode("\xA8"), "\xC3\xA8");
+    EXPECT_EQ(decoder.decode("\xE2"), "");
+    decoder.reset(); // a new connection forgets it
+    EXPECT_EQ(decoder.decode("x"), "x");
+    EXPECT_EQ(decoder.finish(), "");
+}
+
+TEST(Utf8Text, PrefixCountsCharacters) {
+    const std::string text = "\xC3\xA8"
+                             "a\xE2\x82\xAC";
+    EXPECT_EQ(utf8PrefixBytes(text, 0), 0u);
+    EXPECT_EQ(utf8PrefixBytes(text, 1), 2u);
+    EXPECT_EQ(utf8PrefixBytes(text, 2), 3u);
+    EXPECT_EQ(utf8PrefixBytes(text, 3), 6u);
+    EXPECT_EQ(utf8PrefixBytes(text, 80), 6u);
+}
+
+TEST(Utf8Text, FromCp1252) {
+    EXPECT_EQ(Utf8FromCp1252("citt\xE0 \x80 \x81"), "citt\xC3\xA0 \xE2\x82\xAC \xC2\x81");
+}
+
+} // namespace
+} // namespace vesk
