@@ -1,6 +1,7 @@
 #include "core/incoming.h"
 
 #include "core/byte_text.h"
+#include "core/utf8_text.h"
 
 #include <algorithm>
 
@@ -9,8 +10,8 @@ namespace vesk {
 namespace {
 
 // The bytes of the next 80 characters of text: one byte a character in Windows-1252.
-template <Encoding encoding> std::size_t columnsBytes(std::string_view text) {
-    if constexpr (encoding == Encoding::Utf8) {
+template <TextEncoding encoding> std::size_t columnsBytes(std::string_view text) {
+    if constexpr (encoding == TextEncoding::Utf8) {
         return utf8PrefixBytes(text, kScreenColumns);
     } else {
         return std::min(text.size(), kScreenColumns);
@@ -19,7 +20,7 @@ template <Encoding encoding> std::size_t columnsBytes(std::string_view text) {
 
 // Appends the wrapped form of line to out, so that FormatBatch writes straight into
 // its output.
-template <Encoding encoding> void appendWrapped(std::string& out, std::string_view line) {
+template <TextEncoding encoding> void appendWrapped(std::string& out, std::string_view line) {
     bool emptySoFar = true;
     for (std::size_t at = 0, size = 0; at < line.size(); at += size) {
         size = columnsBytes<encoding>(line.substr(at));
@@ -41,12 +42,12 @@ bool isBlank(std::string_view line) {
     return line.find_first_not_of(' ') == std::string_view::npos;
 }
 
-template <Encoding encoding> bool isLong(std::string_view line) {
+template <TextEncoding encoding> bool isLong(std::string_view line) {
     return line.size() > kScreenColumns &&
-           (encoding == Encoding::Cp1252 || columnsBytes<encoding>(line) < line.size());
+           (encoding == TextEncoding::Windows1252 || columnsBytes<encoding>(line) < line.size());
 }
 
-template <Encoding encoding> std::string formatBatch(std::string_view batch) {
+template <TextEncoding encoding> std::string formatBatch(std::string_view batch) {
     std::string out;
     // Room for " \r\n" every 80 characters and the closing CR LF, so that the output
     // never grows twice.
@@ -83,13 +84,13 @@ std::string RemoveIacNop(std::string_view batch) {
 std::string WrapLine(std::string_view line) {
     std::string out;
     out.reserve(line.size() + (line.size() / kScreenColumns) * 3);
-    appendWrapped<Encoding::Cp1252>(out, line);
+    appendWrapped<TextEncoding::Windows1252>(out, line);
     return out;
 }
 
-std::string FormatBatch(std::string_view batch, Encoding encoding) {
-    return encoding == Encoding::Utf8 ? formatBatch<Encoding::Utf8>(batch)
-                                      : formatBatch<Encoding::Cp1252>(batch);
+std::string FormatBatch(std::string_view batch, TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 ? formatBatch<TextEncoding::Utf8>(batch)
+                                          : formatBatch<TextEncoding::Windows1252>(batch);
 }
 
 } // namespace vesk

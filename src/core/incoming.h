@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utf8_text.h"
+#include "core/text_encoding.h"
 
 #include <string>
 #include <string_view>
@@ -17,6 +17,6 @@ std::string RemoveIacNop(std::string_view batch);
 std::string WrapLine(std::string_view line);
 // Splits at CR LF, wraps long lines, drops blank lines, ends each kept line with CR LF.
 // In UTF-8 the 80 columns count characters.
-std::string FormatBatch(std::string_view batch, Encoding encoding = Encoding::Cp1252);
+std::string FormatBatch(std::string_view batch, TextEncoding encoding = TextEncoding::Windows1252);
 
 } // namespace vesk

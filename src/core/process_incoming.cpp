@@ -32,7 +32,8 @@ void RemoveIacNopUnlessFirst(const Screen& screen, std::string& batch) {
 }
 
 void ProcessIncomingText(Screen& screen, std::string batch, Clipboard& clipboard,
-                         const ReplySettings& reply, const LineSender& send, Encoding encoding) {
+                         const ReplySettings& reply, const LineSender& send,
+                         TextEncoding encoding) {
     if (screen.empty()) {
         batch.append(kCrLf);
         screen.append(batch, encoding);

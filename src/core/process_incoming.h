@@ -2,6 +2,7 @@
 
 #include "core/auto_reply.h"
 #include "core/screen.h"
+#include "core/text_encoding.h"
 #include "platform/clipboard.h"
 
 #include <functional>
@@ -26,6 +27,6 @@ void RemoveIacNopUnlessFirst(const Screen& screen, std::string& batch);
 // lines handed to send. An empty screen takes the batch as received.
 void ProcessIncomingText(Screen& screen, std::string batch, Clipboard& clipboard,
                          const ReplySettings& reply, const LineSender& send,
-                         Encoding encoding = Encoding::Cp1252);
+                         TextEncoding encoding = TextEncoding::Windows1252);
 
 } // namespace vesk

@@ -7,7 +7,7 @@ namespace vesk {
 ReceivePipeline::ReceivePipeline(Screen& screen, Clipboard& clipboard)
     : m_screen(screen), m_clipboard(clipboard) {}
 
-void ReceivePipeline::restart(Encoding encoding) {
+void ReceivePipeline::restart(TextEncoding encoding) {
     m_encoding = encoding;
     m_telnetReader.reset();
     m_utf8Decoder.reset();
@@ -32,7 +32,7 @@ void ReceivePipeline::receive(std::string batch, const ReplySettings& reply, con
     }
     ReplySettings utf8Reply;
     const ReplySettings* replyUsed = &reply;
-    if (m_encoding == Encoding::Utf8) {
+    if (m_encoding == TextEncoding::Utf8) {
         batch = m_utf8Decoder.decode(batch);
         if (batch.empty()) {
             return;

@@ -4,6 +4,7 @@
 #include "core/process_incoming.h"
 #include "core/screen.h"
 #include "core/telnet_reader.h"
+#include "core/text_encoding.h"
 #include "core/utf8_decoder.h"
 #include "core/utf8_text.h"
 #include "platform/clipboard.h"
@@ -25,12 +26,12 @@ public:
     ReceivePipeline(Screen& screen, Clipboard& clipboard);
 
     // A new connection in the given encoding: every reader starts afresh.
-    void restart(Encoding encoding);
+    void restart(TextEncoding encoding);
     // Switching the protocol also starts its reader afresh.
     void setTelnet(bool on);
 
     bool telnet() const { return m_telnet; }
-    Encoding encoding() const { return m_encoding; }
+    TextEncoding encoding() const { return m_encoding; }
     bool serverEchoes() const { return m_telnet && m_telnetReader.serverEchoes(); }
 
     // The telnet answers are appended to replies; the auto-reply's lines go to send.
@@ -41,7 +42,7 @@ private:
     Screen& m_screen;
     Clipboard& m_clipboard;
     bool m_telnet = false;
-    Encoding m_encoding = Encoding::Cp1252;
+    TextEncoding m_encoding = TextEncoding::Windows1252;
     TelnetReader m_telnetReader;
     Utf8Decoder m_utf8Decoder;
 };

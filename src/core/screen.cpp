@@ -9,10 +9,10 @@ namespace vesk {
 
 Screen::Screen(std::string initial) : m_text(std::move(initial)) {}
 
-void Screen::append(std::string_view bytes, Encoding encoding) {
+void Screen::append(std::string_view bytes, TextEncoding encoding) {
     const std::size_t from = m_text.size();
     m_text.append(bytes);
-    if (encoding == Encoding::Utf8 && !bytes.empty()) {
+    if (encoding == TextEncoding::Utf8 && !bytes.empty()) {
         if (!m_utf8Ranges.empty() && m_utf8Ranges.back().to == from) {
             m_utf8Ranges.back().to = m_text.size();
         } else {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utf8_text.h"
+#include "core/text_encoding.h"
 
 #include <cstddef>
 #include <functional>
@@ -44,7 +44,7 @@ public:
 
     // Every call notifies observers, even an empty append: each write to the screen
     // scrolls the view to its end.
-    void append(std::string_view bytes, Encoding encoding = Encoding::Cp1252);
+    void append(std::string_view bytes, TextEncoding encoding = TextEncoding::Windows1252);
     void replace(std::string text);
 
     int addObserver(Observer observer);

@@ -61,7 +61,7 @@ void Session::setTelnetProtocol(bool on) {
     updateServerEcho();
 }
 
-void Session::setEncoding(Encoding encoding) {
+void Session::setEncoding(TextEncoding encoding) {
     m_chosenEncoding = encoding;
 }
 
@@ -233,7 +233,7 @@ bool Session::canDeliver() const {
 }
 
 void Session::sendLine(std::string_view line) {
-    if (m_receive.encoding() == Encoding::Utf8) {
+    if (m_receive.encoding() == TextEncoding::Utf8) {
         sendEncoded(Utf8FromCp1252(line));
     } else {
         sendEncoded(line);

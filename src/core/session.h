@@ -3,6 +3,7 @@
 #include "core/auto_reply.h"
 #include "core/receive_pipeline.h"
 #include "core/screen.h"
+#include "core/text_encoding.h"
 #include "core/utf8_text.h"
 #include "platform/clipboard.h"
 #include "platform/socket.h"
@@ -59,8 +60,8 @@ public:
     bool serverEchoes() const { return m_serverEchoes; }
     bool telnetProtocol() const { return m_receive.telnet(); }
     // The encoding chosen, and the one the current link speaks.
-    Encoding chosenEncoding() const { return m_chosenEncoding; }
-    Encoding linkEncoding() const { return m_receive.encoding(); }
+    TextEncoding chosenEncoding() const { return m_chosenEncoding; }
+    TextEncoding linkEncoding() const { return m_receive.encoding(); }
     bool autoReply() const { return m_reply.enabled; }
     const std::string& ReplyText() const { return m_reply.text; }
     int ReplyShout() const { return m_reply.shout; }
@@ -75,7 +76,7 @@ public:
     // The telnet protocol: read from the next batch on, its state starting afresh.
     void setTelnetProtocol(bool on);
     // Takes effect at the next connect request; the text shown stays as it is.
-    void setEncoding(Encoding encoding);
+    void setEncoding(TextEncoding encoding);
 
     // The connect request. hideDialog runs after the socket was asked to connect and
     // before the attempt line is written.
@@ -126,7 +127,7 @@ private:
     bool m_connected = false;
     bool m_echo = true;
     bool m_serverEchoes = false;
-    Encoding m_chosenEncoding = Encoding::Cp1252;
+    TextEncoding m_chosenEncoding = TextEncoding::Windows1252;
     ReplySettings m_reply;
     ReceivePipeline m_receive{m_screen, m_clipboard};
     std::vector<SessionObserver*> m_observers;

@@ -6,9 +6,6 @@
 
 namespace vesk {
 
-// Which encoding a run of text is in: the transcript and the link may hold both.
-enum class Encoding { Cp1252, Utf8 };
-
 inline bool isUtf8Continuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }

@@ -80,7 +80,7 @@ TEST_F(ReceivePipelineTest, TelnetReaderRunsInsteadOfTheNopRemoval) {
 }
 
 TEST_F(ReceivePipelineTest, Utf8IsDecodedWholeAndMarked) {
-    m_pipeline.restart(Encoding::Utf8);
+    m_pipeline.restart(TextEncoding::Utf8);
     receive("citt\xC3");
     EXPECT_EQ(shown(), "citt\r\n"); // the half character waits
     receive("\xA0 \xE0\r\n");
@@ -89,7 +89,7 @@ TEST_F(ReceivePipelineTest, Utf8IsDecodedWholeAndMarked) {
 }
 
 TEST_F(ReceivePipelineTest, Utf8WrapCountsCharacters) {
-    m_pipeline.restart(Encoding::Utf8);
+    m_pipeline.restart(TextEncoding::Utf8);
     std::string eighty;
     for (int i = 0; i < 80; ++i) {
         eighty += kEGrave;
@@ -99,13 +99,13 @@ TEST_F(ReceivePipelineTest, Utf8WrapCountsCharacters) {
 }
 
 TEST_F(ReceivePipelineTest, Utf8AutoReplyGoesOutInUtf8) {
-    m_pipeline.restart(Encoding::Utf8);
+    m_pipeline.restart(TextEncoding::Utf8);
     receive("Ugo ti sussurra ciao\r\n");
     EXPECT_EQ(m_sent, std::vector<std::string>{"%Ugo citt\xC3\xA0\r\n"});
 }
 
 TEST_F(ReceivePipelineTest, RangesOfBothEncodingsStaySeparate) {
-    m_pipeline.restart(Encoding::Utf8);
+    m_pipeline.restart(TextEncoding::Utf8);
     receive("uno\r\n");
     PrintStatus(m_screen, "Disconnected");
     const auto firstEnd = m_screen.text().size();
