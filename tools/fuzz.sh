@@ -12,7 +12,8 @@ shift || true
 build=${VESK_FUZZ_BUILD:-build-fuzz}
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVESK_CORE_ONLY=ON -DVESK_FUZZ=ON -DVESK_BENCH=OFF >/dev/null
+    -DVESK_CORE_ONLY=ON -DVESK_FUZZ=ON -DVESK_BENCH=OFF \
+    -DVESK_WARNINGS_AS_ERRORS="${VESK_WARNINGS_AS_ERRORS:-OFF}" >/dev/null
 cmake --build "$build" --target vesk_fuzz
 
 if (($#)); then

@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test: the whole client, then the core again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then built for Windows under Wine.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then built for Windows under Wine. Each
+# build has a folder of its own and treats warnings as errors; build/ keeps the start
+# command's default options.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 unset DISPLAY
 export QT_QPA_PLATFORM=offscreen
 
-tools/build.sh
-ctest --test-dir build --output-on-failure --timeout 300 -j2
+export VESK_WARNINGS_AS_ERRORS=ON
+
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVESK_WARNINGS_AS_ERRORS=ON >/dev/null
+cmake --build build-test
+ctest --test-dir build-test --output-on-failure --timeout 300 -j2
 # The install, the desktop entry, the AppStream data and the Debian package of that build.
-tools/check-package.sh build
+tools/check-package.sh build-test
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESK_CORE_ONLY=ON \
-      -DVESK_SANITIZE=ON -DVESK_BENCH=OFF >/dev/null
+      -DVESK_SANITIZE=ON -DVESK_BENCH=OFF -DVESK_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build-asan
 ctest --test-dir build-asan --output-on-failure --timeout 300 -j2
 
