@@ -18,9 +18,19 @@ template <TextEncoding encoding> std::size_t columnsBytes(std::string_view text)
     }
 }
 
+// Appends part of the batch that begins at `batch` to out.
+void appendCopied(std::string& out, std::string_view part, const char* batch, CopiedSpans* copied) {
+    if (copied != nullptr && !part.empty()) {
+        copied->push_back({static_cast<std::size_t>(part.data() - batch), out.size(), part.size()});
+    }
+    out.append(part);
+}
+
 // Appends the wrapped form of line to out, so that FormatBatch writes straight into
 // its output.
-template <TextEncoding encoding> void appendWrapped(std::string& out, std::string_view line) {
+template <TextEncoding encoding>
+void appendWrapped(std::string& out, std::string_view line, const char* batch = nullptr,
+                   CopiedSpans* copied = nullptr) {
     bool emptySoFar = true;
     for (std::size_t at = 0, size = 0; at < line.size(); at += size) {
         size = columnsBytes<encoding>(line.substr(at));
@@ -33,7 +43,7 @@ template <TextEncoding encoding> void appendWrapped(std::string& out, std::strin
             }
             out.append(kCrLf);
         }
-        out.append(piece);
+        appendCopied(out, piece, batch, copied);
         emptySoFar = emptySoFar && piece.empty() && at == 0;
     }
 }
@@ -47,7 +57,8 @@ template <TextEncoding encoding> bool isLong(std::string_view line) {
            (encoding == TextEncoding::Windows1252 || columnsBytes<encoding>(line) < line.size());
 }
 
-template <TextEncoding encoding> std::string formatBatch(std::string_view batch) {
+template <TextEncoding encoding>
+std::string formatBatch(std::string_view batch, CopiedSpans* copied) {
     std::string out;
     // Room for " \r\n" every 80 characters and the closing CR LF, so that the output
     // never grows twice.
@@ -61,10 +72,10 @@ template <TextEncoding encoding> std::string formatBatch(std::string_view batch)
         const auto line =
             batch.substr(from, end == std::string_view::npos ? batch.npos : end - from);
         if (isLong<encoding>(line)) {
-            appendWrapped<encoding>(out, line);
+            appendWrapped<encoding>(out, line, batch.data(), copied);
             out.append(kCrLf);
         } else if (!isBlank(line)) {
-            out.append(line);
+            appendCopied(out, line, batch.data(), copied);
             out.append(kCrLf);
         }
         if (end == std::string_view::npos) {
@@ -88,9 +99,9 @@ std::string WrapLine(std::string_view line) {
     return out;
 }
 
-std::string FormatBatch(std::string_view batch, TextEncoding encoding) {
-    return encoding == TextEncoding::Utf8 ? formatBatch<TextEncoding::Utf8>(batch)
-                                          : formatBatch<TextEncoding::Windows1252>(batch);
+std::string FormatBatch(std::string_view batch, TextEncoding encoding, CopiedSpans* copied) {
+    return encoding == TextEncoding::Utf8 ? formatBatch<TextEncoding::Utf8>(batch, copied)
+                                          : formatBatch<TextEncoding::Windows1252>(batch, copied);
 }
 
 } // namespace vesk

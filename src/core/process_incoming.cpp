@@ -1,6 +1,7 @@
 #include "core/process_incoming.h"
 
 #include "core/byte_text.h"
+#include "core/format_colours.h"
 #include "core/incoming.h"
 #include "core/link_catcher.h"
 
@@ -32,11 +33,15 @@ void RemoveIacNopUnlessFirst(const Screen& screen, std::string& batch) {
 }
 
 void ProcessIncomingText(Screen& screen, std::string batch, Clipboard& clipboard,
-                         const ReplySettings& reply, const LineSender& send,
-                         TextEncoding encoding) {
+                         const ReplySettings& reply, const LineSender& send, TextEncoding encoding,
+                         const AttributeChanges* colours) {
     if (screen.empty()) {
         batch.append(kCrLf);
-        screen.append(batch, encoding);
+        if (colours != nullptr) {
+            screen.append(batch, *colours, encoding);
+        } else {
+            screen.append(batch, encoding);
+        }
         return;
     }
     if (HasLinkTrigger(batch)) {
@@ -49,10 +54,18 @@ void ProcessIncomingText(Screen& screen, std::string batch, Clipboard& clipboard
             }
         }
     }
-    if (!opensUnformatted(batch)) {
-        batch = FormatBatch(batch, encoding);
+    if (colours == nullptr) {
+        if (!opensUnformatted(batch)) {
+            batch = FormatBatch(batch, encoding);
+        }
+        screen.append(batch, encoding);
+    } else if (opensUnformatted(batch)) {
+        screen.append(batch, *colours, encoding);
+    } else {
+        CopiedSpans copied;
+        batch = FormatBatch(batch, encoding, &copied);
+        screen.append(batch, FollowFormat(*colours, copied), encoding);
     }
-    screen.append(batch, encoding);
     for (const auto& line : AutoReply(batch, reply)) {
         send(line);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ansi_reader.h"
 #include "core/auto_reply.h"
 #include "core/screen.h"
 #include "core/text_encoding.h"
@@ -25,8 +26,12 @@ void RemoveIacNopUnlessFirst(const Screen& screen, std::string& batch);
 // The text's part of ProcessIncoming: link catching, formatting (unless the batch opens
 // with "!", "%" or '"'), the append in the given encoding, and last the auto-reply's
 // lines handed to send. An empty screen takes the batch as received.
+//
+// With `colours` (the ANSI reader's changes for this text) the changes follow the text
+// through the formatting to the screen; the text itself is formatted as without them.
 void ProcessIncomingText(Screen& screen, std::string batch, Clipboard& clipboard,
                          const ReplySettings& reply, const LineSender& send,
-                         TextEncoding encoding = TextEncoding::Windows1252);
+                         TextEncoding encoding = TextEncoding::Windows1252,
+                         const AttributeChanges* colours = nullptr);
 
 } // namespace vesk

@@ -11,11 +11,19 @@ void ReceivePipeline::restart(TextEncoding encoding) {
     m_encoding = encoding;
     m_telnetReader.reset();
     m_utf8Decoder.reset();
+    m_ansiReader.reset();
 }
 
 void ReceivePipeline::setTelnet(bool on) {
     m_telnet = on;
     m_telnetReader.reset();
+}
+
+void ReceivePipeline::setColours(bool on) {
+    if (on != m_colours) {
+        m_colours = on;
+        m_ansiReader.reset();
+    }
 }
 
 void ReceivePipeline::receive(std::string batch, const ReplySettings& reply, const LineSender& send,
@@ -45,7 +53,18 @@ void ReceivePipeline::receive(std::string batch, const ReplySettings& reply, con
             replyUsed = &utf8Reply;
         }
     }
-    ProcessIncomingText(m_screen, std::move(batch), m_clipboard, *replyUsed, send, m_encoding);
+    if (!m_colours) {
+        ProcessIncomingText(m_screen, std::move(batch), m_clipboard, *replyUsed, send, m_encoding);
+        return;
+    }
+    std::string shown;
+    shown.reserve(batch.size());
+    m_ansiReader.read(batch, shown, m_changes);
+    if (shown.empty()) {
+        return;
+    }
+    ProcessIncomingText(m_screen, std::move(shown), m_clipboard, *replyUsed, send, m_encoding,
+                        &m_changes);
 }
 
 } // namespace vesk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ansi_reader.h"
 #include "core/auto_reply.h"
 #include "core/process_incoming.h"
 #include "core/screen.h"
@@ -17,8 +18,8 @@ namespace vesk {
 //   1. the telnet reader, when the protocol is on (its answers go to the caller);
 //   2. otherwise the IAC NOP removal on the bytes;
 //   3. the decoding, when the link speaks UTF-8 (into well-formed UTF-8);
-//   4. ProcessIncomingText, from the link catcher on.
-// Stages that read the decoded text (the colours) go between 3 and 4.
+//   4. the ANSI reader, when colours are on: escape codes out, their colours beside;
+//   5. ProcessIncomingText, from the link catcher on.
 // A batch that a reader empties goes no further. With the protocol off and
 // Windows-1252 this is exactly ProcessIncoming.
 class ReceivePipeline {
@@ -29,8 +30,11 @@ public:
     void restart(TextEncoding encoding);
     // Switching the protocol also starts its reader afresh.
     void setTelnet(bool on);
+    // "Colori ANSI"; switching starts the ANSI reader afresh.
+    void setColours(bool on);
 
     bool telnet() const { return m_telnet; }
+    bool colours() const { return m_colours; }
     TextEncoding encoding() const { return m_encoding; }
     bool serverEchoes() const { return m_telnet && m_telnetReader.serverEchoes(); }
 
@@ -45,6 +49,10 @@ private:
     TextEncoding m_encoding = TextEncoding::Windows1252;
     TelnetReader m_telnetReader;
     Utf8Decoder m_utf8Decoder;
+    bool m_colours = false;
+    AnsiReader m_ansiReader;
+    // Reused from batch to batch.
+    AttributeChanges m_changes;
 };
 
 } // namespace vesk

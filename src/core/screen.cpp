@@ -9,7 +9,7 @@ namespace vesk {
 
 Screen::Screen(std::string initial) : m_text(std::move(initial)) {}
 
-void Screen::append(std::string_view bytes, TextEncoding encoding) {
+void Screen::appendBytes(std::string_view bytes, TextEncoding encoding) {
     const std::size_t from = m_text.size();
     m_text.append(bytes);
     if (encoding == TextEncoding::Utf8 && !bytes.empty()) {
@@ -19,12 +19,34 @@ void Screen::append(std::string_view bytes, TextEncoding encoding) {
             m_utf8Ranges.push_back({from, m_text.size()});
         }
     }
+}
+
+void Screen::append(std::string_view bytes, TextEncoding encoding) {
+    const std::size_t from = m_text.size();
+    appendBytes(bytes, encoding);
+    if (!m_colours.empty()) {
+        m_colours.add(from, TextAttributes{});
+    }
+    notify({Change::Kind::Appended, from});
+}
+
+void Screen::append(std::string_view bytes, const AttributeChanges& changes,
+                    TextEncoding encoding) {
+    const std::size_t from = m_text.size();
+    appendBytes(bytes, encoding);
+    if (changes.empty() || changes.front().offset > 0) {
+        m_colours.add(from, TextAttributes{});
+    }
+    for (const auto& change : changes) {
+        m_colours.add(from + change.offset, change.attributes);
+    }
     notify({Change::Kind::Appended, from});
 }
 
 void Screen::replace(std::string text) {
     m_text = std::move(text);
     m_utf8Ranges.clear();
+    m_colours.clear();
     notify({Change::Kind::Replaced, 0});
 }
 

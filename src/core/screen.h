@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ansi_reader.h"
+#include "core/colour_runs.h"
 #include "core/text_encoding.h"
 
 #include <cstddef>
@@ -40,21 +42,30 @@ public:
 
     const std::string& text() const { return m_text; }
     const std::vector<Range>& utf8Ranges() const { return m_utf8Ranges; }
+    // The colours beside the text; empty (every character in the default look) until
+    // coloured text arrives.
+    const ColourRuns& colours() const { return m_colours; }
     bool empty() const { return m_text.empty(); }
 
     // Every call notifies observers, even an empty append: each write to the screen
     // scrolls the view to its end.
     void append(std::string_view bytes, TextEncoding encoding = TextEncoding::Windows1252);
+    // Coloured text: `changes` are offsets in bytes. Text appended without them is in
+    // the default look.
+    void append(std::string_view bytes, const AttributeChanges& changes,
+                TextEncoding encoding = TextEncoding::Windows1252);
     void replace(std::string text);
 
     int addObserver(Observer observer);
     void removeObserver(int id);
 
 private:
+    void appendBytes(std::string_view bytes, TextEncoding encoding);
     void notify(const Change& change);
 
     std::string m_text;
     std::vector<Range> m_utf8Ranges;
+    ColourRuns m_colours;
     std::vector<std::pair<int, Observer>> m_observers;
     int m_nextObserverId = 1;
 };

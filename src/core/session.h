@@ -59,6 +59,7 @@ public:
     bool echo() const { return m_echo; }
     bool serverEchoes() const { return m_serverEchoes; }
     bool telnetProtocol() const { return m_receive.telnet(); }
+    bool ansiColours() const { return m_receive.colours(); }
     // The encoding chosen, and the one the current link speaks.
     TextEncoding chosenEncoding() const { return m_chosenEncoding; }
     TextEncoding linkEncoding() const { return m_receive.encoding(); }
@@ -77,6 +78,9 @@ public:
     void setTelnetProtocol(bool on);
     // Takes effect at the next connect request; the text shown stays as it is.
     void setEncoding(TextEncoding encoding);
+    // "Colori ANSI": while on, escape sequences are taken out of received text and its
+    // colours kept beside the transcript. Read from the next batch on.
+    void setAnsiColours(bool on) { m_receive.setColours(on); }
 
     // The connect request. hideDialog runs after the socket was asked to connect and
     // before the attempt line is written.

@@ -1,0 +1,260 @@
+#include "core/ansi_reader.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr char kEsc = '\x1B';
+constexpr unsigned char kBel = 0x07;
+
+bool inSequenceRange(unsigned char byte) {
+    return byte >= 0x20 && byte <= 0x7E;
+}
+
+void noteChange(std::size_t offset, const TextAttributes& attributes, AttributeChanges& changes) {
+    if (!changes.empty() && changes.back().offset == offset) {
+        changes.back().attributes = attributes;
+        if (changes.size() > 1 && changes[changes.size() - 2].attributes == attributes) {
+            changes.pop_back();
+        }
+        return;
+    }
+    if (!changes.empty() && changes.back().attributes == attributes) {
+        return;
+    }
+    changes.push_back({offset, attributes});
+}
+
+} // namespace
+
+void AnsiReader::reset() {
+    *this = AnsiReader();
+}
+
+void AnsiReader::read(std::string_view batch, std::string& text, AttributeChanges& changes) {
+    const std::size_t base = text.size();
+    changes.clear();
+    changes.push_back({0, m_attributes});
+    std::size_t at = 0;
+    while (at < batch.size()) {
+        if (m_state == State::Text) {
+            const auto esc = batch.find(kEsc, at);
+            const auto end = esc == std::string_view::npos ? batch.size() : esc;
+            text.append(batch.substr(at, end - at));
+            if (esc == std::string_view::npos) {
+                break;
+            }
+            m_state = State::Escape;
+            m_length = 1;
+            m_overflow = false;
+            at = esc + 1;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(batch[at]);
+        const TextAttributes before = m_attributes;
+        if (continueSequence(byte)) {
+            ++at;
+            if (m_attributes != before) {
+                noteChange(text.size() - base, m_attributes, changes);
+            }
+        } else {
+            // Not part of a sequence: the unfinished one ends and the byte is text (an
+            // ESC opens the next sequence).
+            m_state = State::Text;
+        }
+    }
+}
+
+bool AnsiReader::continueSequence(unsigned char byte) {
+    if (m_state == State::String && byte == kBel) {
+        m_state = State::Text;
+        return true;
+    }
+    if (!inSequenceRange(byte)) {
+        return false;
+    }
+    if (++m_length > kMaxSequence) {
+        m_overflow = true;
+    }
+    switch (m_state) {
+    case State::Escape:
+        if (byte == '[') {
+            startCsi();
+        } else if (byte == ']' || byte == 'P' || byte == 'X' || byte == '^' || byte == '_') {
+            // OSC, DCS, SOS, PM and APC: text up to BEL or ESC \, dropped whole.
+            m_state = State::String;
+        } else if (byte < 0x30) {
+            m_state = State::EscapeTail;
+        } else {
+            m_state = State::Text;
+        }
+        break;
+    case State::EscapeTail:
+        if (byte >= 0x30) {
+            m_state = State::Text;
+        }
+        break;
+    case State::Csi:
+        csiByte(byte);
+        break;
+    case State::String:
+    case State::Text:
+        break;
+    }
+    return true;
+}
+
+void AnsiReader::startCsi() {
+    m_state = State::Csi;
+    m_private = false;
+    m_intermediate = false;
+    m_number = 0;
+    m_hasNumber = false;
+    m_count = 0;
+    m_nextJoined = false;
+}
+
+void AnsiReader::csiByte(unsigned char byte) {
+    if (byte >= 0x40) {
+        m_state = State::Text;
+        finishCsi(byte);
+        return;
+    }
+    if (byte < 0x30) {
+        m_intermediate = true;
+        return;
+    }
+    if (m_intermediate) {
+        // A parameter after an intermediate byte: not a sequence anyone sends; dropped.
+        m_overflow = true;
+        return;
+    }
+    if (byte >= '0' && byte <= '9') {
+        m_number = m_number * 10 + (byte - '0');
+        m_hasNumber = true;
+        if (m_number > kMaxNumber) {
+            m_overflow = true;
+            m_number = kMaxNumber;
+        }
+        return;
+    }
+    if (byte == ';' || byte == ':') {
+        if (m_count < m_params.size()) {
+            m_params[m_count] = static_cast<std::uint16_t>(m_number);
+            m_joined[m_count] = m_nextJoined;
+            ++m_count;
+        }
+        m_nextJoined = byte == ':';
+        m_number = 0;
+        m_hasNumber = false;
+        return;
+    }
+    // '<', '=', '>' and '?': a private sequence, never SGR.
+    m_private = true;
+}
+
+void AnsiReader::finishCsi(unsigned char final) {
+    if (final != 'm' || m_overflow || m_private || m_intermediate) {
+        return;
+    }
+    if (m_count < m_params.size()) {
+        m_params[m_count] = static_cast<std::uint16_t>(m_number);
+        m_joined[m_count] = m_nextJoined;
+        ++m_count;
+    }
+    applySgr();
+}
+
+std::size_t AnsiReader::extendedColour(std::size_t at, TermColour& colour) const {
+    // at is the 38 or 48. With colons the colour is that parameter's own group, and 2
+    // may carry a colour space before red, green and blue.
+    std::size_t end = at + 1;
+    while (end < m_count && m_joined[end]) {
+        ++end;
+    }
+    const bool colons = end > at + 1;
+    const std::size_t last = colons ? end : m_count;
+    if (at + 1 >= last) {
+        return last;
+    }
+    const auto value = [&](std::size_t i) { return static_cast<unsigned>(m_params[i]); };
+    if (value(at + 1) == 5) {
+        if (at + 2 < last && value(at + 2) <= 255) {
+            colour = paletteColour(value(at + 2));
+        }
+        return colons ? end : at + 3;
+    }
+    if (value(at + 1) == 2) {
+        std::size_t red = at + 2;
+        if (colons && end - at >= 6) {
+            red = at + 3;
+        }
+        if (red + 2 < last && value(red) <= 255 && value(red + 1) <= 255 && value(red + 2) <= 255) {
+            colour = rgbColour(value(red), value(red + 1), value(red + 2));
+        }
+        return colons ? end : red + 3;
+    }
+    return colons ? end : at + 2;
+}
+
+void AnsiReader::applySgr() {
+    TextAttributes& a = m_attributes;
+    for (std::size_t i = 0; i < m_count;) {
+        const unsigned code = m_params[i];
+        // A colon-joined tail of an attribute other than 38/48 belongs to it (4:3 is a
+        // curly underline: still an underline; 4:0 is none).
+        std::size_t next = i + 1;
+        while (next < m_count && m_joined[next]) {
+            ++next;
+        }
+        switch (code) {
+        case 0:
+            a = TextAttributes{};
+            break;
+        case 1:
+            a.set(TextAttributes::kBold, true);
+            break;
+        case 4:
+            a.set(TextAttributes::kUnderline, next == i + 1 || m_params[i + 1] != 0);
+            break;
+        case 7:
+            a.set(TextAttributes::kReverse, true);
+            break;
+        case 22:
+            a.set(TextAttributes::kBold, false);
+            break;
+        case 24:
+            a.set(TextAttributes::kUnderline, false);
+            break;
+        case 27:
+            a.set(TextAttributes::kReverse, false);
+            break;
+        case 38:
+            next = extendedColour(i, a.foreground);
+            break;
+        case 39:
+            a.foreground = kDefaultColour;
+            break;
+        case 48:
+            next = extendedColour(i, a.background);
+            break;
+        case 49:
+            a.background = kDefaultColour;
+            break;
+        default:
+            if (code >= 30 && code <= 37) {
+                a.foreground = paletteColour(code - 30);
+            } else if (code >= 40 && code <= 47) {
+                a.background = paletteColour(code - 40);
+            } else if (code >= 90 && code <= 97) {
+                a.foreground = paletteColour(code - 90 + 8);
+            } else if (code >= 100 && code <= 107) {
+                a.background = paletteColour(code - 100 + 8);
+            }
+            break;
+        }
+        i = next;
+    }
+}
+
+} // namespace vesk

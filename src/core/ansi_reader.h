@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/text_attributes.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk {
+
+// The attributes that hold from `offset` of a text on, up to the next change.
+struct AttributeChange {
+    std::size_t offset;
+    TextAttributes attributes;
+};
+using AttributeChanges = std::vector<AttributeChange>;
+
+// Takes ANSI escape sequences out of received text and turns SGR (ESC [ ... m) into
+// attribute changes; every other sequence is dropped. Only the 7-bit ESC opens one
+// (0x9B is a character of Windows-1252). State carries over from one batch to the
+// next, so a sequence cut between batches is read as if it came whole.
+//
+// A byte outside 0x20-0x7E ends an unfinished sequence and stays in the text, so that a
+// broken sequence never swallows a line end or a character. A sequence longer than
+// kMaxSequence bytes, or with a number above kMaxNumber, is dropped up to its final
+// byte: the reader keeps a fixed amount of state whatever the server sends.
+class AnsiReader {
+public:
+    static constexpr std::size_t kMaxSequence = 64;
+    static constexpr std::uint32_t kMaxNumber = 65535;
+
+    // Appends batch less its escape sequences to `text`; `changes` becomes the attributes
+    // from each offset of what was appended on: the first change is at its start and
+    // holds the attributes the batch opens with, then one only where they change.
+    void read(std::string_view batch, std::string& text, AttributeChanges& changes);
+    // Back to the default attributes, outside any sequence (a new connection).
+    void reset();
+
+    const TextAttributes& attributes() const { return m_attributes; }
+
+private:
+    enum class State : std::uint8_t { Text, Escape, EscapeTail, Csi, String };
+
+    // Whether the byte continues (or ends) the sequence under way; false leaves it to
+    // the text.
+    bool continueSequence(unsigned char byte);
+    void startCsi();
+    void csiByte(unsigned char byte);
+    void finishCsi(unsigned char final);
+    void applySgr();
+    // Reads 38/48's colour from the parameters at `at`; returns the index after them.
+    std::size_t extendedColour(std::size_t at, TermColour& colour) const;
+
+    State m_state = State::Text;
+    TextAttributes m_attributes;
+    std::size_t m_length = 0;
+    bool m_overflow = false;
+    bool m_private = false;
+    bool m_intermediate = false;
+    std::uint32_t m_number = 0;
+    bool m_hasNumber = false;
+    std::size_t m_count = 0;
+    // Parameter values and, beside each, whether a colon joined it to the one before.
+    std::array<std::uint16_t, kMaxSequence> m_params{};
+    std::array<bool, kMaxSequence> m_joined{};
+    bool m_nextJoined = false;
+};
+
+} // namespace vesk
