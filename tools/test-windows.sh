@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-      -DCMAKE_BUILD_TYPE=Release -DVESK_CORE_ONLY=ON -DVESK_BENCH=OFF >/dev/null
+      -DCMAKE_BUILD_TYPE=Release -DVESK_CORE_ONLY=ON -DVESK_BENCH=OFF \
+      -DVESK_WARNINGS_AS_ERRORS="${VESK_WARNINGS_AS_ERRORS:-OFF}" >/dev/null
 cmake --build build-windows --target vesk_core_tests
 program=build-windows/tests/core/vesk_core_tests.exe
 
