@@ -22,12 +22,20 @@ void Screen::appendBytes(std::string_view bytes, TextEncoding encoding) {
 }
 
 void Screen::append(std::string_view bytes, TextEncoding encoding) {
+    appendPlain(bytes, encoding, Source::Received);
+}
+
+void Screen::appendWritten(std::string_view bytes, Source source) {
+    appendPlain(bytes, TextEncoding::Windows1252, source);
+}
+
+void Screen::appendPlain(std::string_view bytes, TextEncoding encoding, Source source) {
     const std::size_t from = m_text.size();
     appendBytes(bytes, encoding);
     if (!m_colours.empty()) {
         m_colours.add(from, TextAttributes{});
     }
-    notify({Change::Kind::Appended, from});
+    notify({Change::Kind::Appended, from, source});
 }
 
 void Screen::append(std::string_view bytes, const AttributeChanges& changes,
@@ -76,9 +84,10 @@ void Screen::notify(const Change& change) {
 
 void PrintStatus(Screen& screen, std::string_view message) {
     if (screen.empty()) {
-        screen.append(concat({"*** ", message, kCrLf}));
+        screen.appendWritten(concat({"*** ", message, kCrLf}), Screen::Source::Status);
     } else {
-        screen.append(concat({kCrLf, "*** ", message, kCrLf, kCrLf}));
+        screen.appendWritten(concat({kCrLf, "*** ", message, kCrLf, kCrLf}),
+                             Screen::Source::Status);
     }
 }
 
@@ -87,9 +96,9 @@ void PrintEcho(Screen& screen, std::string_view command, bool echoOn) {
         return;
     }
     if (screen.empty()) {
-        screen.append(concat({"> ", command}));
+        screen.appendWritten(concat({"> ", command}), Screen::Source::Echo);
     } else {
-        screen.append(concat({"> ", command, kCrLf}));
+        screen.appendWritten(concat({"> ", command, kCrLf}), Screen::Source::Echo);
     }
 }
 

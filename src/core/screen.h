@@ -22,12 +22,15 @@ inline constexpr std::string_view kBanner = "VesK Telnet Client\r\n";
 // changed so that a view never has to copy the whole text.
 class Screen {
 public:
+    // Who wrote an append: text from the server, a status line or an echo line.
+    enum class Source { Received, Status, Echo };
     struct Change {
         enum class Kind { Appended, Replaced };
         Kind kind;
         // For Appended: the text's size before the append; the new bytes are
         // text().substr(appendedFrom). For Replaced: 0.
         std::size_t appendedFrom;
+        Source source = Source::Received;
     };
     using Observer = std::function<void(const Change&)>;
 
@@ -54,6 +57,8 @@ public:
     // the default look.
     void append(std::string_view bytes, const AttributeChanges& changes,
                 TextEncoding encoding = TextEncoding::Windows1252);
+    // A line the client writes itself (a status or an echo line), in Windows-1252.
+    void appendWritten(std::string_view bytes, Source source);
     void replace(std::string text);
 
     int addObserver(Observer observer);
@@ -61,6 +66,7 @@ public:
 
 private:
     void appendBytes(std::string_view bytes, TextEncoding encoding);
+    void appendPlain(std::string_view bytes, TextEncoding encoding, Source source);
     void notify(const Change& change);
 
     std::string m_text;

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/speech.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk::test {
+
+// A voice that records what it is asked; finish() plays the end of the line being spoken.
+class RecordingSpeech : public Speech {
+public:
+    bool usable = true;
+    std::vector<std::string> spoken; // every line given to say(), in order
+    int stops = 0;
+    std::optional<double> rate;
+    bool speaking = false;
+    int overlaps = 0; // say() while a line was still being spoken
+
+    // Ends the current line as the service would; false when nothing was being spoken.
+    bool finish() {
+        if (!speaking) {
+            return false;
+        }
+        speaking = false;
+        if (m_events != nullptr) {
+            m_events->onSpeechReady();
+        }
+        return true;
+    }
+    // Lets every line run to its end, the ones fed meanwhile included.
+    void finishAll() {
+        while (finish()) {
+        }
+    }
+
+    void setEvents(SpeechEvents* events) override { m_events = events; }
+    bool available() override { return usable; }
+    void say(std::string_view line) override {
+        if (speaking) {
+            ++overlaps;
+        }
+        spoken.emplace_back(line);
+        speaking = true;
+    }
+    void stop() override {
+        ++stops;
+        speaking = false;
+    }
+    void setRate(double value) override { rate = value; }
+
+private:
+    SpeechEvents* m_events = nullptr;
+};
+
+} // namespace vesk::test
