@@ -1,0 +1,61 @@
+#include "core/folded_search.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+using namespace vesk;
+
+// 100 MB of game text with the only match at its far end: finding the next match from
+// the start scans it all. Mixed case and accented letters, as the game writes them.
+const std::string& transcript() {
+    static const std::string text = [] {
+        const std::string line =
+            "Ospite dice 'Perch\xE9 la citt\xE0 \xE8 cos\xEC silenziosa?' e guarda la "
+            "torre grigia.\r\n";
+        std::string out;
+        const std::size_t size = 100u << 20;
+        out.reserve(size + 64);
+        while (out.size() + line.size() <= size) {
+            out.append(line);
+        }
+        out.append("Il drago rosso si sveglia.\r\n");
+        return out;
+    }();
+    return text;
+}
+
+void BM_FindNextAcross100MB(benchmark::State& state) {
+    const std::string& text = transcript();
+    const FoldedPattern pattern(state.range(0) == 0 ? "drago rosso" : "DRAGO ROSSO");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pattern.next(text, 0));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_FindNextAcross100MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_FindPreviousAcross100MB(benchmark::State& state) {
+    const std::string text = "Il drago rosso dorme.\r\n" + transcript().substr(30);
+    const FoldedPattern pattern("drago rosso");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pattern.previous(text, text.size()));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_FindPreviousAcross100MB)->Unit(benchmark::kMillisecond);
+
+// A word that begins with a vowel has six first bytes to look for (e, E, è, é, È, É).
+void BM_FindVowelWordAcross100MB(benchmark::State& state) {
+    const std::string& text = transcript();
+    const FoldedPattern pattern("eremita");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pattern.next(text, 0));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_FindVowelWordAcross100MB)->Unit(benchmark::kMillisecond);
+
+} // namespace

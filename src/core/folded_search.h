@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vesk {
+
+// Finds text in a transcript the way a player reads it: case-blind, and with each of
+// the accented letters that the command line rewrites taken as its apostrophe form on
+// both sides ("perche'" finds "perché", "citta" finds "città"). The break that the
+// 80-column wrap leaves, a space before CR LF, reads as a space or as nothing, so a
+// word or a phrase cut by the wrap is still found.
+//
+// The text is scanned where it lies, never copied: candidates for the pattern's first
+// character are found many bytes at a time, and only those are checked.
+class FoldedPattern {
+public:
+    struct Match {
+        std::size_t start;
+        std::size_t end;
+        bool operator==(const Match&) const = default;
+    };
+
+    explicit FoldedPattern(std::string_view needle = {});
+
+    bool empty() const { return m_folded.empty(); }
+    // The pattern as it is compared: lower case, accents as apostrophes.
+    const std::string& folded() const { return m_folded; }
+
+    // The first match that starts at or after `from`.
+    std::optional<Match> next(std::string_view text, std::size_t from) const;
+    // The last match that starts before `before`.
+    std::optional<Match> previous(std::string_view text, std::size_t before) const;
+    // The matches found one after another from `from`, each search going on at the
+    // end of the one before; `lastEnd` receives where the last of them ends.
+    std::size_t count(std::string_view text, std::size_t from = 0,
+                      std::size_t* lastEnd = nullptr) const;
+
+    // The folded form of one byte: one or two bytes.
+    static std::string_view foldByte(unsigned char byte);
+
+private:
+    std::optional<std::size_t> matchAt(std::string_view text, std::size_t at) const;
+
+    std::string m_folded;
+    // The bytes whose folded form begins with the pattern's first byte.
+    std::array<unsigned char, 16> m_firsts{};
+    std::size_t m_firstCount = 0;
+};
+
+} // namespace vesk
