@@ -1,0 +1,83 @@
+#include "core/running_log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdlib.h>
+
+namespace vesk {
+namespace {
+
+using namespace std::chrono;
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class RunningLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vesk_log_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::filesystem::path m_dir;
+    year_month_day m_day{year{2026}, December, day{31}};
+};
+
+TEST_F(RunningLogTest, NamesTheFileByTheDay) {
+    EXPECT_EQ(dayLogName(year_month_day{year{2027}, January, day{5}}), "vesk-2027-01-05.txt");
+}
+
+TEST_F(RunningLogTest, AppendsBytesAsTheyAreAndGoesOnInTheNextDaysFile) {
+    const auto folder = m_dir / "log";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "vesk-2026-12-31.txt", std::ios::binary) << "prima\r\n";
+
+    RunningLog log(folder, [this] { return m_day; });
+    ASSERT_TRUE(log.start());
+    EXPECT_EQ(log.path(), folder / "vesk-2026-12-31.txt");
+    EXPECT_TRUE(log.write("citt\xE0\r\n"));
+    m_day = year_month_day{year{2027}, January, day{1}};
+    EXPECT_TRUE(log.write("dopo mezzanotte\r\n"));
+    EXPECT_EQ(log.path(), folder / "vesk-2027-01-01.txt");
+    log.stop();
+
+    EXPECT_EQ(readFile(folder / "vesk-2026-12-31.txt"), "prima\r\ncitt\xE0\r\n");
+    EXPECT_EQ(readFile(folder / "vesk-2027-01-01.txt"), "dopo mezzanotte\r\n");
+}
+
+TEST_F(RunningLogTest, CreatesItsFolder) {
+    RunningLog log(m_dir / "a" / "log", [this] { return m_day; });
+    ASSERT_TRUE(log.start());
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "a" / "log" / "vesk-2026-12-31.txt"));
+}
+
+TEST_F(RunningLogTest, StopsWhenItsFolderCannotBeMade) {
+    // A file where the folder should be: no folder and no log, even for root.
+    std::ofstream(m_dir / "log") << "un file";
+    RunningLog log(m_dir / "log", [this] { return m_day; });
+    EXPECT_FALSE(log.start());
+    EXPECT_FALSE(log.running());
+    EXPECT_FALSE(log.write("niente"));
+}
+
+TEST_F(RunningLogTest, StopsWhenAWriteFails) {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full to fill";
+    }
+    std::filesystem::create_directory(m_dir / "log");
+    std::filesystem::create_symlink("/dev/full", m_dir / "log" / "vesk-2026-12-31.txt");
+    RunningLog log(m_dir / "log", [this] { return m_day; });
+    ASSERT_TRUE(log.start());
+    EXPECT_FALSE(log.write("testo"));
+    EXPECT_FALSE(log.running());
+}
+
+} // namespace
+} // namespace vesk
