@@ -76,10 +76,20 @@ void Session::connectRequest(std::string_view host, std::string_view port,
     // A port that does not fit 32 bits becomes 0, which the socket refuses.
     m_socket.SetRemotePort(PortFromText(port).value_or(0));
     m_socket.Connect();
+    m_requested = true;
     if (hideDialog) {
         hideDialog();
     }
     PrintStatus(m_screen, "Attempting connection to: " + hostAndPort());
+}
+
+void Session::reconnect() {
+    if (m_requested) {
+        // The socket keeps the host and the port after a close; copied, since the
+        // request sets them again.
+        const std::string host = m_socket.RemoteHost();
+        connectRequest(host, std::to_string(m_socket.RemotePort()));
+    }
 }
 
 void Session::disconnect() {

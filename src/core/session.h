@@ -86,6 +86,9 @@ public:
     // before the attempt line is written.
     void connectRequest(std::string_view host, std::string_view port,
                         const std::function<void()>& hideDialog = {});
+    // The connect request again, to the host and port of the last one; nothing before
+    // the first.
+    void reconnect();
     // The disconnect command.
     void disconnect();
 
@@ -129,6 +132,7 @@ private:
     Screen m_screen;
     std::string m_caption{kCaptionStart};
     bool m_connected = false;
+    bool m_requested = false;
     bool m_echo = true;
     bool m_serverEchoes = false;
     TextEncoding m_chosenEncoding = TextEncoding::Windows1252;
