@@ -1,7 +1,9 @@
 #include "ui/transcript/screen_view.h"
 
+#include "core/web_links.h"
 #include "platform/qt/cp1252_qstring.h"
 #include "ui/transcript/caret_moves.h"
+#include "ui/transcript/live_end_pane.h"
 #include "ui/transcript/row_layout.h"
 #include "ui/transcript/screen_view_accessible.h"
 
@@ -15,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QtMath>
@@ -29,6 +32,8 @@ namespace {
 constexpr int kMargin = 4;
 constexpr qint64 kFrameMs = 16; // 60 frames a second
 constexpr int kAutoScrollMs = 50;
+// Found text behind the transcript colour: a dim amber that keeps it readable.
+const QColor kMatchBackground(110, 80, 0);
 
 int clampToInt(long long value) {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
@@ -41,6 +46,8 @@ ScreenView::ScreenView(Screen& screen, QWidget* parent)
     setObjectName(QStringLiteral("TXTScreen"));
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
+    // Web addresses show as links under the pointer.
+    viewport()->setMouseTracking(true);
     ColorScreen();
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
@@ -124,6 +131,9 @@ void ScreenView::onScreenChanged(const Screen::Change& change) {
             QAccessible::updateAccessibility(&inserted);
         }
     } else {
+        if (m_splitOpen) {
+            closeSplit();
+        }
         m_rows.rebuild(text);
         m_widths.rebuild(m_rows, text, m_metrics);
         m_anchor = m_position = text.size();
@@ -134,7 +144,10 @@ void ScreenView::onScreenChanged(const Screen::Change& change) {
         }
     }
     updateScrollBars();
-    scrollToEnd();
+    // Split, the upper part stays where the player reads; the pane shows the end.
+    if (!m_splitOpen) {
+        scrollToEnd();
+    }
     scheduleRepaint();
 }
 
@@ -203,6 +216,66 @@ void ScreenView::ensureVisible(std::size_t offset) {
         m_metrics.measure(std::string_view(m_screen.text()).substr(start, offset - start)));
 }
 
+std::size_t ScreenView::firstVisibleOffset() const {
+    return m_rows.rowStart(std::min<std::size_t>(
+        static_cast<std::size_t>(verticalScrollBar()->value()), m_rows.rowCount() - 1));
+}
+
+void ScreenView::setHighlight(const FoldedPattern& pattern) {
+    m_highlight = pattern;
+    viewport()->update();
+}
+
+std::vector<TextRange> ScreenView::visibleMatches(std::size_t firstRow, std::size_t lastRow) const {
+    std::vector<TextRange> found;
+    if (m_highlight.empty() || firstRow > lastRow) {
+        return found;
+    }
+    const std::string_view text = m_screen.text();
+    const std::size_t start = m_rows.rowStart(firstRow);
+    const std::size_t end = rowEnd(lastRow);
+    // A match that began above the top row may reach into it.
+    const std::size_t reach = 4 * m_highlight.folded().size() + 3;
+    std::size_t from = start > reach ? start - reach : 0;
+    while (const auto match = m_highlight.next(text, from)) {
+        if (match->start >= end) {
+            break;
+        }
+        if (match->end > start) {
+            found.push_back({match->start, match->end});
+        }
+        from = std::max(match->end, match->start + 1);
+    }
+    return found;
+}
+
+void ScreenView::paintDecorations(QPainter& painter, const RowLayout& layout, std::size_t row,
+                                  int origin, int top,
+                                  const std::vector<TextRange>& matches) const {
+    const std::size_t start = m_rows.rowStart(row);
+    const std::size_t end = rowEnd(row);
+    const auto span = [&](TextRange range) -> std::optional<std::pair<qreal, qreal>> {
+        const std::size_t from = std::max({range.start, start, layout.begin()});
+        const std::size_t to = std::min({range.end, end, layout.end()});
+        if (from >= to) {
+            return std::nullopt;
+        }
+        return std::pair(origin + layout.xOf(from), origin + layout.xOf(to));
+    };
+    for (const TextRange& match : matches) {
+        if (const auto x = span(match)) {
+            painter.fillRect(QRectF(x->first, top, x->second - x->first, m_metrics.lineHeight()),
+                             kMatchBackground);
+        }
+    }
+    if (m_hoveredLink) {
+        if (const auto x = span(*m_hoveredLink)) {
+            const qreal y = top + m_metrics.ascent() + 1.5;
+            painter.drawLine(QPointF(x->first, y), QPointF(x->second, y));
+        }
+    }
+}
+
 void ScreenView::scheduleRepaint() {
     if (m_repaintTimer.isActive()) {
         return;
@@ -218,15 +291,98 @@ void ScreenView::drawFrame() {
     verticalScrollBar()->setUpdatesEnabled(true);
     horizontalScrollBar()->setUpdatesEnabled(true);
     viewport()->update();
+    if (m_splitOpen) {
+        m_live->update();
+    }
 }
 
-void ScreenView::scrollContentsBy(int, int) {
+void ScreenView::scrollContentsBy(int, int dy) {
     scheduleRepaint();
+    if (dy != 0) {
+        followScrolling();
+    }
+}
+
+void ScreenView::setSplitEnabled(bool enabled) {
+    m_splitEnabled = enabled;
+    if (!enabled && m_splitOpen) {
+        closeSplit();
+    }
+}
+
+void ScreenView::followScrolling() {
+    if (!m_splitEnabled) {
+        return;
+    }
+    if (!m_splitOpen && !atEnd()) {
+        openSplit();
+    } else if (m_splitOpen && atEnd()) {
+        closeSplit();
+    }
+}
+
+void ScreenView::openSplit() {
+    if (m_live == nullptr) {
+        m_live = new LiveEndPane(*this);
+    }
+    m_splitOpen = true;
+    placeLivePane();
+    m_live->show();
+}
+
+void ScreenView::closeSplit() {
+    m_splitOpen = false;
+    m_live->hide();
+    setViewportMargins(0, 0, 0, 0);
+    scrollToEnd();
+    viewport()->update();
+}
+
+void ScreenView::placeLivePane() {
+    // About a third of the height, and at least two rows.
+    const int height = std::max(2 * m_metrics.lineHeight() + 1, this->height() / 3);
+    setViewportMargins(0, 0, 0, height);
+    const QRect area = viewport()->geometry();
+    m_live->setGeometry(area.left(), area.bottom() + 1, area.width(), height);
+}
+
+std::size_t ScreenView::liveFirstRow() const {
+    if (m_live == nullptr) {
+        return 0;
+    }
+    // One pixel of the pane is the line that divides it from the upper part.
+    const auto visible =
+        static_cast<std::size_t>(std::max(1, (m_live->height() - 1) / m_metrics.lineHeight()));
+    return m_rows.rowCount() > visible ? m_rows.rowCount() - visible : 0;
+}
+
+void ScreenView::paintLiveEnd(QPainter& painter, const QRect& area) const {
+    const QPalette& palette = viewport()->palette();
+    painter.fillRect(area, palette.color(QPalette::Base));
+    painter.setPen(palette.color(QPalette::Text));
+    painter.drawLine(area.topLeft(), area.topRight());
+    // Scrolled sideways just enough to show where the text ends.
+    const qreal lastRight = m_widths.lastRowWidth() + 2 * kMargin;
+    const int scrolled = std::max(0, qCeil(lastRight) - area.width());
+    const std::string_view text = m_screen.text();
+    const int lineHeight = m_metrics.lineHeight();
+    const std::size_t first = liveFirstRow();
+    for (std::size_t row = first; row < m_rows.rowCount(); ++row) {
+        const int top = area.top() + 1 + static_cast<int>(row - first) * lineHeight;
+        const RowLayout layout(text, m_rows.rowStart(row), rowEnd(row), m_metrics,
+                               scrolled - kMargin, scrolled + area.width());
+        layout.draw(painter, QPointF(kMargin - scrolled, top), selectionStart(), selectionEnd(),
+                    palette);
+    }
 }
 
 void ScreenView::resizeEvent(QResizeEvent* event) {
     const bool wasAtEnd = atEnd();
     QAbstractScrollArea::resizeEvent(event);
+    if (m_splitOpen && event->size().height() != viewport()->height()) {
+        // The view itself changed size, not only its viewport: the pane follows.
+        placeLivePane();
+    }
     updateScrollBars();
     if (wasAtEnd) {
         scrollToEnd();
@@ -293,6 +449,11 @@ void ScreenView::paintEvent(QPaintEvent* event) {
     const int lineHeight = m_metrics.lineHeight();
     const int origin = kMargin - horizontalScrollBar()->value();
     const QRect area = event->rect();
+    const auto firstRow = static_cast<std::size_t>(verticalScrollBar()->value());
+    const std::size_t lastRow =
+        std::min(m_rows.rowCount() - 1,
+                 firstRow + static_cast<std::size_t>(viewport()->height() / lineHeight + 1));
+    const std::vector<TextRange> matches = visibleMatches(firstRow, lastRow);
     bool widened = false;
     for (auto row = static_cast<std::size_t>(verticalScrollBar()->value()); row < m_rows.rowCount();
          ++row) {
@@ -304,6 +465,7 @@ void ScreenView::paintEvent(QPaintEvent* event) {
             continue;
         }
         const RowLayout layout = layoutRow(row);
+        paintDecorations(painter, layout, row, origin, top, matches);
         layout.draw(painter, QPointF(origin, top), selectionStart(), selectionEnd(), palette);
         // Only part of a row wider than the view was laid out: measure the rest.
         const std::size_t start = m_rows.rowStart(row);
@@ -333,12 +495,55 @@ void ScreenView::dragTo(QPoint pos) {
     }
 }
 
+std::optional<TextRange> ScreenView::linkAt(QPoint pos) const {
+    const std::size_t offset = offsetAt(pos, HitTarget::Character);
+    const std::string_view text = m_screen.text();
+    if (offset >= text.size() || !viewport()->rect().contains(pos)) {
+        return std::nullopt;
+    }
+    const std::size_t row = m_rows.rowAt(offset);
+    const std::size_t start = m_rows.rowStart(row);
+    // Only a pointer over the characters themselves, not past the row's end.
+    if (offset >= rowEnd(row) || !characterRect(offset).contains(pos)) {
+        return std::nullopt;
+    }
+    const auto link = webLinkAt(text.substr(start, rowEnd(row) - start), offset - start);
+    if (!link) {
+        return std::nullopt;
+    }
+    return TextRange{start + link->start, start + link->end};
+}
+
+void ScreenView::hoverLink(QPoint pos) {
+    const std::optional<TextRange> link = linkAt(pos);
+    if (link == m_hoveredLink) {
+        return;
+    }
+    m_hoveredLink = link;
+    if (link) {
+        viewport()->setCursor(Qt::PointingHandCursor);
+        viewport()->setToolTip(fromCp1252(
+            std::string_view(m_screen.text()).substr(link->start, link->end - link->start)));
+    } else {
+        viewport()->setCursor(Qt::IBeamCursor);
+        viewport()->setToolTip(QString());
+    }
+    viewport()->update();
+}
+
 void ScreenView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
     const QPoint pos = event->position().toPoint();
+    if (event->modifiers() == Qt::ControlModifier) {
+        if (const auto link = linkAt(pos)) {
+            emit linkActivated(fromCp1252(
+                std::string_view(m_screen.text()).substr(link->start, link->end - link->start)));
+            return;
+        }
+    }
     const bool tripleClick =
         m_doubleClicked &&
         event->timestamp() - m_doubleClickTime <
@@ -381,6 +586,7 @@ void ScreenView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void ScreenView::mouseMoveEvent(QMouseEvent* event) {
     if (!m_dragging || !(event->buttons() & Qt::LeftButton)) {
+        hoverLink(event->position().toPoint());
         QAbstractScrollArea::mouseMoveEvent(event);
         return;
     }
@@ -455,6 +661,8 @@ void ScreenView::keyPressEvent(QKeyEvent* event) {
     } else if (event == QKeySequence::MoveToEndOfDocument ||
                event == QKeySequence::MoveToEndOfLine) {
         scrollToEnd();
+    } else if (event->key() == Qt::Key_Escape && m_splitOpen) {
+        closeSplit();
     } else {
         // Arrows and page keys scroll; anything else goes on to the window.
         QAbstractScrollArea::keyPressEvent(event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/folded_search.h"
 #include "core/row_index.h"
 #include "core/screen.h"
 #include "ui/transcript/row_metrics.h"
@@ -15,9 +16,12 @@
 #include <QTimer>
 
 #include <cstddef>
+#include <optional>
+#include <vector>
 
 namespace vesk {
 
+class LiveEndPane;
 class RowLayout;
 
 // The transcript colour, red 1, green 153, blue 0, drawn on black (a contrast of 5.5:1).
@@ -67,6 +71,28 @@ public:
     std::size_t offsetAt(QPoint pos, HitTarget target = HitTarget::Gap) const;
     QRect characterRect(std::size_t offset) const;
     void ensureVisible(std::size_t offset);
+    // The offset where the top visible row starts.
+    std::size_t firstVisibleOffset() const;
+
+    // Every match of the pattern is highlighted; an empty pattern highlights nothing.
+    void setHighlight(const FoldedPattern& pattern);
+    // The web address under the pointer, underlined; nothing when there is none.
+    std::optional<TextRange> hoveredLink() const { return m_hoveredLink; }
+
+    // Reading back: while enabled, scrolling away from the end splits the view. The upper
+    // part stays where the player reads; a pane of about a third of the height below it
+    // keeps showing the end. Scrolling back to the end, Ctrl+End or Escape closes it.
+    // While disabled every change scrolls the view to the end.
+    void setSplitEnabled(bool enabled);
+    bool splitOpen() const { return m_live != nullptr && m_splitOpen; }
+    // The first row the live pane shows.
+    std::size_t liveFirstRow() const;
+    // Draws the live end into the pane's rectangle.
+    void paintLiveEnd(QPainter& painter, const QRect& area) const;
+
+signals:
+    // Ctrl+click on a web address: its text as shown. A plain click only selects.
+    void linkActivated(const QString& address);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -86,6 +112,10 @@ private:
     void fontChanged();
     void updateScrollBars();
     void scrollToEnd();
+    void followScrolling();
+    void openSplit();
+    void closeSplit();
+    void placeLivePane();
     void scrollToShowX(qreal x);
     bool atEnd() const;
     // At most one repaint a frame, however fast text arrives.
@@ -98,6 +128,11 @@ private:
     TextRange unitUnder(QPoint pos, TextUnit unit) const;
     void dragTo(QPoint pos);
     bool moveCursorByKey(QKeyEvent* event);
+    std::optional<TextRange> linkAt(QPoint pos) const;
+    void hoverLink(QPoint pos);
+    void paintDecorations(QPainter& painter, const RowLayout& layout, std::size_t row, int origin,
+                          int top, const std::vector<TextRange>& matches) const;
+    std::vector<TextRange> visibleMatches(std::size_t firstRow, std::size_t lastRow) const;
     void selectionChanged();
 
     Screen& m_screen;
@@ -119,6 +154,13 @@ private:
     quint64 m_doubleClickTime = 0;
     QPoint m_doubleClickPos;
     bool m_doubleClicked = false;
+
+    bool m_splitEnabled = false;
+    bool m_splitOpen = false;
+    LiveEndPane* m_live = nullptr;
+
+    FoldedPattern m_highlight;
+    std::optional<TextRange> m_hoveredLink;
 
     QTimer m_repaintTimer;
     QElapsedTimer m_sinceRepaint;

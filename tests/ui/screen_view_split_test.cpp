@@ -1,0 +1,143 @@
+#include "ui/transcript/screen_view.h"
+
+#include "core/screen.h"
+
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace vesk {
+namespace {
+
+std::string rows(int count, std::string_view row = "Il goblin ti colpisce.") {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += row;
+        text += "\r\n";
+    }
+    return text;
+}
+
+class ScreenViewSplitTest : public ::testing::Test {
+public:
+    void show(bool splitEnabled = true) {
+        screen.replace(rows(200));
+        view = std::make_unique<ScreenView>(screen);
+        view->setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+        view->setSplitEnabled(splitEnabled);
+        view->resize(400, 300);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+    QScrollBar* vbar() const { return view->verticalScrollBar(); }
+    QWidget* pane() const { return view->findChild<QWidget*>(QStringLiteral("liveEnd")); }
+    void wheelUp() {
+        QWidget* viewport = view->viewport();
+        QWheelEvent wheel(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    }
+    bool paneShowsTheEnd() const {
+        const int visible = (pane()->height() - 1) / view->characterRect(0).height();
+        return view->liveFirstRow() == view->rowCount() - static_cast<std::size_t>(visible);
+    }
+
+    Screen screen{""};
+    std::unique_ptr<ScreenView> view;
+};
+
+struct ScrollUpCase {
+    const char* name;
+    void (*scrollUp)(ScreenViewSplitTest&);
+};
+
+class SplitOpens : public ScreenViewSplitTest,
+                   public ::testing::WithParamInterface<ScrollUpCase> {};
+
+TEST_P(SplitOpens, ReadingBackKeepsItsPlaceWhileThePaneFollowsTheEnd) {
+    show();
+    ASSERT_FALSE(view->splitOpen());
+    GetParam().scrollUp(*this);
+    ASSERT_TRUE(view->splitOpen());
+    ASSERT_NE(pane(), nullptr);
+    EXPECT_TRUE(pane()->isVisible());
+    // About a third of the height; the upper part keeps the rest.
+    EXPECT_NEAR(pane()->height(), view->height() / 3, 2);
+    EXPECT_LE(view->viewport()->geometry().bottom(), pane()->geometry().top());
+
+    const int reading = vbar()->value();
+    for (int i = 0; i < 5; ++i) {
+        screen.append(rows(10, "Arriva altro testo."));
+        EXPECT_EQ(vbar()->value(), reading);
+        EXPECT_TRUE(paneShowsTheEnd());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SplitOpens,
+    ::testing::Values(ScrollUpCase{"Wheel", [](ScreenViewSplitTest& t) { t.wheelUp(); }},
+                      ScrollUpCase{"ScrollBar",
+                                   [](ScreenViewSplitTest& t) {
+                                       t.vbar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+                                   }},
+                      ScrollUpCase{"PageUp",
+                                   [](ScreenViewSplitTest& t) {
+                                       QTest::keyClick(t.view.get(), Qt::Key_PageUp);
+                                   }}),
+    [](const ::testing::TestParamInfo<ScrollUpCase>& info) {
+        return std::string(info.param.name);
+    });
+
+struct CloseCase {
+    const char* name;
+    void (*close)(ScreenViewSplitTest&);
+};
+
+class SplitCloses : public ScreenViewSplitTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(SplitCloses, AndTheViewFollowsTheEndAgain) {
+    show();
+    const int fullHeight = view->viewport()->height();
+    wheelUp();
+    ASSERT_TRUE(view->splitOpen());
+    GetParam().close(*this);
+    EXPECT_FALSE(view->splitOpen());
+    EXPECT_FALSE(pane()->isVisible());
+    EXPECT_EQ(view->viewport()->height(), fullHeight);
+    screen.append(rows(10));
+    EXPECT_EQ(vbar()->value(), vbar()->maximum());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SplitCloses,
+    ::testing::Values(
+        CloseCase{"ScrollBackToTheEnd",
+                  [](ScreenViewSplitTest& t) { t.vbar()->setValue(t.vbar()->maximum()); }},
+        CloseCase{"CtrlEnd",
+                  [](ScreenViewSplitTest& t) {
+                      QTest::keyClick(t.view.get(), Qt::Key_End, Qt::ControlModifier);
+                  }},
+        CloseCase{"Escape",
+                  [](ScreenViewSplitTest& t) { QTest::keyClick(t.view.get(), Qt::Key_Escape); }},
+        CloseCase{"Clear", [](ScreenViewSplitTest& t) { t.screen.replace(" "); }},
+        CloseCase{"OptionTurnedOff",
+                  [](ScreenViewSplitTest& t) { t.view->setSplitEnabled(false); }}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ScreenViewSplitTest, NeverSplitsWhileDisabledAndEveryChangeScrollsToTheEnd) {
+    show(false);
+    wheelUp();
+    EXPECT_FALSE(view->splitOpen());
+    EXPECT_EQ(pane(), nullptr);
+    EXPECT_LT(vbar()->value(), vbar()->maximum());
+    screen.append("altro\r\n");
+    EXPECT_EQ(vbar()->value(), vbar()->maximum());
+}
+
+} // namespace
+} // namespace vesk
