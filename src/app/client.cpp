@@ -21,10 +21,17 @@ Client::Client(ClientSetup setup)
                 {ClientSettings(m_store).maintainerEmail(), MacroFilePath(setup.programFolder)}) {
     m_window = std::make_unique<MainWindow>(
         MainWindowParts{m_session, m_store, m_shell, *m_fileDialog, *m_fontDialog, m_cursor,
-                        MacroFilePath(setup.programFolder), setup.version, std::move(setup.quit)});
+                        MacroFilePath(setup.programFolder), setup.version, std::move(setup.quit),
+                        setup.logFolder.empty() ? userLogFolder() : setup.logFolder});
 }
 
 Client::~Client() = default;
+
+std::filesystem::path userLogFolder() {
+    return std::filesystem::path(
+               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdU16String()) /
+           "log";
+}
 
 QString userSettingsFile() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +

@@ -27,6 +27,8 @@ struct ClientSetup {
     // The save and font dialogs: the platform's own unless given.
     std::unique_ptr<FileDialog> fileDialog;
     std::unique_ptr<FontDialog> fontDialog;
+    // The running log's folder: "log" in the application's data folder unless given.
+    std::filesystem::path logFolder;
 };
 
 // The whole client over Qt: settings, socket, clipboard, dialogs, the session and the
@@ -54,6 +56,9 @@ private:
     // Declared last: the window leaves the session's observers before the session goes.
     std::unique_ptr<MainWindow> m_window;
 };
+
+// "log" in the application's data folder (AppDataLocation).
+std::filesystem::path userLogFolder();
 
 // The user's settings file: tarnvik.ini in the user's configuration folder.
 QString userSettingsFile();

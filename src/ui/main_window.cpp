@@ -1,12 +1,15 @@
 #include "ui/main_window.h"
 
 #include "core/macro_file.h"
+#include "core/web_links.h"
 #include "platform/qt/cp1252_qstring.h"
 #include "ui/about_dialog.h"
 #include "ui/about_picture.h"
 #include "ui/classic_font.h"
 #include "ui/client_settings.h"
+#include "ui/command_history_keys.h"
 #include "ui/connect_dialog.h"
+#include "ui/find_bar.h"
 #include "ui/macro_dialog.h"
 #include "ui/reply_dialog.h"
 #include "ui/transcript/screen_view.h"
@@ -19,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QUrl>
 
 #include <algorithm>
 #include <utility>
@@ -65,11 +69,19 @@ MainWindow::MainWindow(MainWindowParts parts, QWidget* parent)
         classicFont(QString::fromLatin1(kDefaultFontName), kDefaultFontSize, QFont::SansSerif));
     m_screen->setGeometry(twips.rect(0, 0, 8775, 4475));
     setTabOrder(m_command, m_screen);
+    connect(m_screen, &ScreenView::linkActivated, this, &MainWindow::openLink);
+
+    m_findBar = new FindBar(m_parts.session.screen(), *m_screen, client);
+    connect(m_findBar, &FindBar::closed, this, [this] {
+        LayoutMainWindow();
+        m_command->setFocus();
+    });
 
     m_transcript = std::make_unique<TranscriptCommands>(
         m_parts.session, m_settings, m_parts.fileDialog, m_parts.fontDialog, *m_screen);
     buildMenu();
     connect(m_command, &QLineEdit::returnPressed, this, &MainWindow::enterCommand);
+    new CommandHistoryKeys(m_history, *m_command);
     m_parts.session.addObserver(this);
 
     load();
@@ -78,6 +90,9 @@ MainWindow::MainWindow(MainWindowParts parts, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    if (m_log) {
+        m_parts.session.screen().removeObserver(m_logObserver);
+    }
     m_parts.session.removeObserver(this);
 }
 
@@ -113,19 +128,48 @@ void MainWindow::buildMenu() {
     addCommand(file, "menu_file_exit", QStringLiteral("E&sci"), Qt::Key_F12,
                &MainWindow::ExitProgram);
 
+    buildToolsMenu();
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("menu_help"));
-    addCommand(help, "menu_about", QStringLiteral("&About"), 0, &MainWindow::showAboutDialog);
+    addCommand(help, "menu_about", QStringLiteral("&About"), {}, &MainWindow::showAboutDialog);
 }
 
-QAction* MainWindow::addCommand(QMenu* menu, const char* name, const QString& caption, int key,
-                                void (MainWindow::*command)()) {
+void MainWindow::buildToolsMenu() {
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Strumenti"));
+    tools->setObjectName(QStringLiteral("menu_strumenti"));
+    addCommand(tools, "menu_strumenti_trova", QStringLiteral("&Trova..."),
+               QKeySequence(Qt::CTRL | Qt::Key_F), &MainWindow::showFindBar);
+    m_split = addToolOption(tools, "menu_strumenti_dividi",
+                            QStringLiteral("&Dividi lo schermo durante la lettura"),
+                            &ClientSettings::splitWhileReading,
+                            &ClientSettings::setSplitWhileReading, &MainWindow::toggleSplit);
+    addCommand(tools, "menu_strumenti_ricollegati", QStringLiteral("Ricolle&gati"),
+               QKeySequence(Qt::CTRL | Qt::Key_R), &MainWindow::reconnect);
+    m_logAction = addToolOption(
+        tools, "menu_strumenti_registra", QStringLiteral("Registra la sessio&ne"),
+        &ClientSettings::recordSession, &ClientSettings::setRecordSession, &MainWindow::toggleLog);
+}
+
+QAction* MainWindow::addCommand(QMenu* menu, const char* name, const QString& caption,
+                                const QKeySequence& key, void (MainWindow::*command)()) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
-    if (key != 0) {
-        action->setShortcut(QKeySequence(key));
+    if (!key.isEmpty()) {
+        action->setShortcut(key);
     }
     connect(action, &QAction::triggered, this, command);
+    return action;
+}
+
+QAction* MainWindow::addToolOption(QMenu* menu, const char* name, const QString& caption,
+                                   bool (ClientSettings::*get)() const,
+                                   void (ClientSettings::*set)(bool), void (MainWindow::*apply)()) {
+    QAction* action = addCommand(menu, name, caption, {}, apply);
+    action->setCheckable(true);
+    action->setChecked((m_settings.*get)());
+    // Only the player's own change is stored: a default is never written back.
+    connect(action, &QAction::triggered, this, [this, set](bool on) { (m_settings.*set)(on); });
     return action;
 }
 
@@ -148,6 +192,10 @@ void MainWindow::load() {
 
     if (!ProbeMacroFile(m_parts.macroFile)) {
         m_macro->setEnabled(false);
+    }
+    m_screen->setSplitEnabled(m_split->isChecked());
+    if (m_logAction->isChecked()) {
+        startLog();
     }
 }
 
@@ -186,9 +234,15 @@ void MainWindow::LayoutMainWindow() {
 
     const double clientHeight = twips.fromY(client->height());
     const int screenHeight = std::max(0, twips.y(clientHeight - kScreenShorterThanClient));
-    m_screen->setGeometry(0, 0, client->width(), screenHeight);
+    // The find bar, while open, takes the bottom of the transcript's place.
+    const int barHeight =
+        m_findBar != nullptr && m_findBar->isVisibleTo(this) ? m_findBar->sizeHint().height() : 0;
+    m_screen->setGeometry(0, 0, client->width(), std::max(0, screenHeight - barHeight));
+    if (barHeight > 0) {
+        m_findBar->setGeometry(0, m_screen->height(), client->width(), barHeight);
+    }
     // The view may not take the height exactly: the command line follows what it took.
-    const int commandTop = twips.y(twips.fromY(m_screen->height()) + kCommandGap);
+    const int commandTop = twips.y(twips.fromY(m_screen->height() + barHeight) + kCommandGap);
     m_command->setGeometry(0, commandTop, client->width(), twips.y(kCommandHeight));
 }
 
@@ -217,6 +271,8 @@ void MainWindow::focusInEvent(QFocusEvent* event) {
 }
 
 void MainWindow::enterCommand() {
+    // Kept as typed, also when it is refused for want of a connection.
+    m_history.record(toCp1252(m_command->text()));
     const std::string kept = m_parts.session.enterCommand(toCp1252(m_command->text()));
     m_command->setText(fromCp1252(kept));
     m_command->setFocus();
@@ -276,6 +332,78 @@ void MainWindow::showAboutDialog() {
                                         fromCp1252(m_settings.webAddress()), this);
     }
     m_aboutDialog->showModal();
+}
+
+void MainWindow::showFindBar() {
+    m_findBar->open();
+    LayoutMainWindow();
+}
+
+void MainWindow::toggleSplit() {
+    m_screen->setSplitEnabled(m_split->isChecked());
+}
+
+void MainWindow::openLink(const QString& address) {
+    // Other players' text is not trusted: only web pages are handed to the browser.
+    const auto target = webLinkTarget(toCp1252(address));
+    const QUrl url = target ? QUrl(fromCp1252(*target), QUrl::StrictMode) : QUrl();
+    const bool web =
+        url.isValid() && !url.host().isEmpty() &&
+        (url.scheme() == QStringLiteral("http") || url.scheme() == QStringLiteral("https"));
+    if (web) {
+        m_parts.shell.openUrl(toCp1252(url.toString(QUrl::FullyEncoded)));
+    } else {
+        PrintStatus(m_parts.session.screen(),
+                    "Indirizzo non aperto: " + toCp1252(address) + " non \xE8 una pagina web.");
+    }
+}
+
+void MainWindow::reconnect() {
+    m_parts.session.reconnect();
+}
+
+void MainWindow::toggleLog() {
+    m_screen->setSplitEnabled(m_split->isChecked());
+    if (m_logAction->isChecked()) {
+        startLog();
+    } else if (m_log) {
+        m_parts.session.screen().removeObserver(m_logObserver);
+        m_log.reset();
+    }
+}
+
+void MainWindow::startLog() {
+    Screen& screen = m_parts.session.screen();
+    m_log = std::make_unique<RunningLog>(m_parts.logFolder);
+    if (!m_log->start()) {
+        logFailed();
+        return;
+    }
+    m_logObserver = screen.addObserver([this](const Screen::Change& change) {
+        if (change.kind != Screen::Change::Kind::Appended || !m_log || !m_log->running()) {
+            return;
+        }
+        const std::string_view added =
+            std::string_view(m_parts.session.screen().text()).substr(change.appendedFrom);
+        if (!m_log->write(added)) {
+            // Reported after the screen's other observers have seen this change.
+            QMetaObject::invokeMethod(this, &MainWindow::logFailed, Qt::QueuedConnection);
+        }
+    });
+    PrintStatus(screen, "Registro la sessione in " +
+                            toCp1252(QString::fromStdU16String(m_log->path().u16string())));
+}
+
+void MainWindow::logFailed() {
+    if (!m_log) {
+        return;
+    }
+    const std::string path = toCp1252(QString::fromStdU16String(m_log->path().u16string()));
+    m_parts.session.screen().removeObserver(m_logObserver);
+    m_log.reset();
+    m_logAction->setChecked(false);
+    PrintStatus(m_parts.session.screen(),
+                "Non riesco a scrivere il registro " + path + ": registrazione fermata.");
 }
 
 void MainWindow::captionChanged(const std::string& caption) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/command_history.h"
+#include "core/running_log.h"
 #include "core/session.h"
 #include "platform/cursor_position.h"
 #include "platform/file_dialog.h"
@@ -24,6 +26,7 @@ namespace vesk {
 
 class AboutDialog;
 class ConnectDialog;
+class FindBar;
 class MacroDialog;
 class ReplyDialog;
 class ScreenView;
@@ -40,6 +43,8 @@ struct MainWindowParts {
     QVersionNumber version;
     // Ends the program; ExitProgram() calls it last.
     std::function<void()> quit;
+    // Where the running log writes its day files.
+    std::filesystem::path logFolder;
 };
 
 // frmMAIN: the transcript above the command line, and the menu. The checked and enabled
@@ -58,6 +63,9 @@ public:
     // Writes the window's place and the echo flag, then ends the program.
     void ExitProgram();
 
+    // The command line's history; suspended while the server hides what is typed.
+    CommandHistory& commandHistory() { return m_history; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -65,8 +73,13 @@ protected:
 
 private:
     void buildMenu();
-    QAction* addCommand(QMenu* menu, const char* name, const QString& caption, int key,
-                        void (MainWindow::*command)());
+    void buildToolsMenu();
+    QAction* addCommand(QMenu* menu, const char* name, const QString& caption,
+                        const QKeySequence& key, void (MainWindow::*command)());
+    // A checkable item of the Strumenti menu, set from its option and storing its changes.
+    QAction* addToolOption(QMenu* menu, const char* name, const QString& caption,
+                           bool (ClientSettings::*get)() const, void (ClientSettings::*set)(bool),
+                           void (MainWindow::*apply)());
     void addSeparator(QMenu* menu, const char* name);
     void load();
     void placeAtDesignPlace();
@@ -82,6 +95,13 @@ private:
     void chooseFont();
     void toggleEcho();
     void showAboutDialog();
+    void showFindBar();
+    void toggleSplit();
+    void openLink(const QString& address);
+    void reconnect();
+    void toggleLog();
+    void startLog();
+    void logFailed();
 
     // SessionObserver
     void captionChanged(const std::string& caption) override;
@@ -94,10 +114,16 @@ private:
     ClientSettings m_settings;
     ScreenView* m_screen;
     QLineEdit* m_command;
+    FindBar* m_findBar = nullptr;
     QAction* m_guemap = nullptr;
     QAction* m_reply = nullptr;
     QAction* m_macro = nullptr;
     QAction* m_echo = nullptr;
+    QAction* m_split = nullptr;
+    QAction* m_logAction = nullptr;
+    CommandHistory m_history;
+    std::unique_ptr<RunningLog> m_log;
+    int m_logObserver = 0;
     std::unique_ptr<TranscriptCommands> m_transcript;
     // Created at their first showing, then only hidden.
     ConnectDialog* m_connectDialog = nullptr;

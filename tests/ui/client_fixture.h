@@ -43,7 +43,7 @@ public:
     void open() {
         window = std::make_unique<MainWindow>(
             MainWindowParts{session, store, shell, fileDialog, fontDialog, cursor, macroFile,
-                            QVersionNumber(0, 0, 7), [this] { ++quits; }});
+                            QVersionNumber(0, 0, 7), [this] { ++quits; }, folder() / "log"});
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
