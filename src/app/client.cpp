@@ -28,9 +28,7 @@ Client::Client(ClientSetup setup)
 Client::~Client() = default;
 
 std::filesystem::path userLogFolder() {
-    return std::filesystem::path(
-               QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdU16String()) /
-           "log";
+    return userDataFolder() / "log";
 }
 
 QString userSettingsFile() {

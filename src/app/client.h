@@ -28,7 +28,7 @@ struct ClientSetup {
     std::unique_ptr<FileDialog> fileDialog;
     std::unique_ptr<FontDialog> fontDialog;
     // The running log's folder: "log" in the application's data folder unless given.
-    std::filesystem::path logFolder;
+    std::filesystem::path logFolder = {};
 };
 
 // The whole client over Qt: settings, socket, clipboard, dialogs, the session and the

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         QCoreApplication::applicationDirPath().toStdU16String());
     Client client({userSettingsFile(), MacroFolder(programFolder, userDataFolder()),
                    QVersionNumber(kVersionMajor, kVersionMinor, kVersionPatch),
-                   [] { QCoreApplication::exit(0); }, nullptr, nullptr});
+                   [] { QCoreApplication::exit(0); }, nullptr, nullptr, userLogFolder()});
     client.window().show();
     if (options.connectTo) {
         // The connection dialog's request, as if its fields had held these texts.
