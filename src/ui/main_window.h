@@ -44,7 +44,7 @@ struct MainWindowParts {
     // Ends the program; ExitProgram() calls it last.
     std::function<void()> quit;
     // Where the running log writes its day files.
-    std::filesystem::path logFolder;
+    std::filesystem::path logFolder = {};
 };
 
 // frmMAIN: the transcript above the command line, and the menu. The checked and enabled
