@@ -38,7 +38,11 @@ void BM_FindNextAcross100MB(benchmark::State& state) {
 BENCHMARK(BM_FindNextAcross100MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_FindPreviousAcross100MB(benchmark::State& state) {
-    const std::string text = "Il drago rosso dorme.\r\n" + transcript().substr(30);
+    // The only match at the start: the rest of the transcript without its closing line.
+    const std::string& tail = transcript();
+    const std::string text =
+        "Il drago rosso dorme.\r\n" +
+        tail.substr(0, tail.size() - std::string_view("Il drago rosso si sveglia.\r\n").size());
     const FoldedPattern pattern("drago rosso");
     for (auto _ : state) {
         benchmark::DoNotOptimize(pattern.previous(text, text.size()));
