@@ -29,7 +29,9 @@ std::string_view usage() {
            "  --chatter-ms N    how often characters speak and whisper (20000; 0 never)\n"
            "  --keepalive-ms N  how often an IAC NOP is sent (30000; 0 never)\n"
            "  --flood-mb N      send N MiB of game text to each connection, then close\n"
-           "  --seed N          seed of the generated chatter (1)\n";
+           "  --seed N          seed of the generated chatter (1)\n"
+           "  --telnet          negotiate telnet options as TinyMUX does\n"
+           "  --utf8            speak UTF-8 instead of Windows-1252\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -40,6 +42,14 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         if (name == "--help" || name == "-h") {
             parsed.help = true;
             return parsed;
+        }
+        if (name == "--telnet") {
+            options.telnet = true;
+            continue;
+        }
+        if (name == "--utf8") {
+            options.utf8 = true;
+            continue;
         }
         std::string value;
         if (const auto equals = name.find('='); equals != std::string_view::npos) {

@@ -1,5 +1,7 @@
 #include "practice_server.h"
 
+#include "core/utf8_text.h"
+
 #include <QTcpSocket>
 
 #include <vector>
@@ -20,8 +22,10 @@ constexpr qint64 kFloodPiece = 64 * 1024;
 constexpr qint64 kFloodBacklog = 256 * 1024;
 
 const QByteArray kNop("\xFF\xF1", 2);
+// Long enough for the first send to be read before the second arrives.
+constexpr int kOfferGapMs = 100;
 
-QByteArray bytes(const std::string& text) {
+QByteArray bytes(std::string_view text) {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -83,6 +87,20 @@ void PracticeServer::accept() {
             continue;
         }
         connection.player = m_game.join();
+        connection.codec = std::make_unique<LinkCodec>(m_options.telnet, m_options.utf8);
+        if (m_options.telnet) {
+            connection.offering = true;
+            socket->write(bytes(LinkCodec::kOfferFirst));
+            socket->flush();
+            QTimer::singleShot(kOfferGapMs, socket, [this, socket] {
+                const auto it = m_connections.find(socket);
+                if (it != m_connections.end()) {
+                    socket->write(bytes(LinkCodec::kOfferSecond));
+                    it->second.offering = false;
+                    flush();
+                }
+            });
+        }
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         // Input held back while the output was piling up is taken once it drains.
         connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { readFrom(socket); });
@@ -96,10 +114,11 @@ void PracticeServer::readFrom(QTcpSocket* socket) {
         return;
     }
     const PlayerId player = it->second.player;
+    LinkCodec& codec = *it->second.codec;
     while (socket->bytesAvailable() > 0 && socket->bytesToWrite() < kWriteBacklog &&
            socket->state() == QAbstractSocket::ConnectedState && !m_game.closing(player)) {
         const QByteArray data = socket->read(kReadPiece);
-        m_game.receive(player, std::string_view(data.constData(), data.size()));
+        m_game.receive(player, codec.incoming(std::string_view(data.constData(), data.size())));
         flush();
         if (!m_connections.contains(socket)) {
             return;
@@ -114,7 +133,8 @@ void PracticeServer::pumpFlood(QTcpSocket* socket) {
     }
     FloodText& flood = *it->second.flood;
     while (flood.remaining() > 0 && socket->bytesToWrite() < kFloodBacklog) {
-        socket->write(bytes(flood.next(kFloodPiece)));
+        const std::string piece = flood.next(kFloodPiece);
+        socket->write(bytes(m_options.utf8 ? vesk::Utf8FromCp1252(piece) : piece));
     }
     if (flood.remaining() == 0) {
         // Sends what is still buffered, then closes.
@@ -126,12 +146,12 @@ void PracticeServer::flush() {
     std::vector<QTcpSocket*> toClose;
     std::vector<QTcpSocket*> toAbort;
     for (const auto& [socket, connection] : m_connections) {
-        if (connection.flood) {
+        if (connection.flood || connection.offering) {
             continue;
         }
         const std::string output = m_game.takeOutput(connection.player);
         if (!output.empty() && socket->state() == QAbstractSocket::ConnectedState) {
-            socket->write(bytes(output));
+            socket->write(bytes(connection.codec->outgoing(output)));
         }
         if (m_game.closing(connection.player)) {
             toClose.push_back(socket);

@@ -2,6 +2,7 @@
 
 #include "flood_text.h"
 #include "game.h"
+#include "link_codec.h"
 #include "options.h"
 
 #include <QHostAddress>
@@ -34,6 +35,9 @@ private:
     struct Connection {
         PlayerId player = 0;
         std::unique_ptr<FloodText> flood;
+        std::unique_ptr<LinkCodec> codec;
+        // The telnet offers are on their way in two sends: the game waits for them.
+        bool offering = false;
     };
 
     void accept();
