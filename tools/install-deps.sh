@@ -6,6 +6,10 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build
     qt6-base-dev libgl-dev
+    # Speech; qt6-speech-dev's CMake package needs QmlIntegration, which Debian 12 does
+    # not pull in by itself.
+    qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin
+    speech-dispatcher speech-dispatcher-espeak-ng
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-dev
     fonts-dejavu-core fonts-liberation2
