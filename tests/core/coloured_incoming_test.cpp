@@ -2,7 +2,7 @@
 #include "core/process_incoming.h"
 
 #include "attributes_text.h"
-#include "fake_clipboard.h"
+#include "support/fake_clipboard.h"
 
 #include <gtest/gtest.h>
 

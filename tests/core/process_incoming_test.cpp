@@ -1,6 +1,6 @@
 #include "core/process_incoming.h"
 
-#include "fake_clipboard.h"
+#include "support/fake_clipboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/process_incoming.h"
 #include "core/receive_pipeline.h"
 
-#include "fake_clipboard.h"
+#include "support/fake_clipboard.h"
 
 #include <gtest/gtest.h>
 

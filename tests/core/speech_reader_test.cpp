@@ -1,7 +1,7 @@
 #include "core/speech_reader.h"
 
 #include "core/process_incoming.h"
-#include "fake_clipboard.h"
+#include "support/fake_clipboard.h"
 #include "support/recording_speech.h"
 
 #include <gtest/gtest.h>
