@@ -76,14 +76,14 @@ struct Run {
     }
 
     void receive(std::string_view batch) {
-        const std::string before = screen.text();
+        const std::string before(screen.text());
         const auto clipboardBefore = clipboard.GetText();
         sent.clear();
         changes.clear();
         ProcessIncoming(screen, std::string(batch), clipboard, reply,
                         [this](std::string_view line) { sent.emplace_back(line); });
 
-        const std::string& after = screen.text();
+        const std::string_view after = screen.text();
         FUZZ_CHECK(startsWith(after, before));
         // One append, so the view scrolls once and copies only the new text.
         FUZZ_CHECK(changes.size() == 1);

@@ -3,22 +3,52 @@
 #include "core/byte_text.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace vesk {
 
-Screen::Screen(std::string initial) : m_text(std::move(initial)) {}
+namespace {
 
-void Screen::appendBytes(std::string_view bytes, TextEncoding encoding) {
-    const std::size_t from = m_text.size();
-    m_text.append(bytes);
+std::string statusLine(bool onEmptyScreen, std::string_view message) {
+    return onEmptyScreen ? concat({"*** ", message, kCrLf})
+                         : concat({kCrLf, "*** ", message, kCrLf, kCrLf});
+}
+
+} // namespace
+
+static_assert(kOutOfMemoryMessage.size() + 10 <= ByteStore::kKeptRoom,
+              "the store keeps room for the out-of-memory status line");
+
+Screen::Screen(std::string_view initial, std::size_t reservation) : m_store(reservation) {
+    put(initial);
+}
+
+bool Screen::appendBytes(std::string_view bytes, TextEncoding encoding) {
+    const std::size_t from = m_store.size();
+    if (!put(bytes)) {
+        return false;
+    }
     if (encoding == TextEncoding::Utf8 && !bytes.empty()) {
         if (!m_utf8Ranges.empty() && m_utf8Ranges.back().to == from) {
-            m_utf8Ranges.back().to = m_text.size();
+            m_utf8Ranges.back().to = m_store.size();
         } else {
-            m_utf8Ranges.push_back({from, m_text.size()});
+            m_utf8Ranges.push_back({from, m_store.size()});
         }
     }
+    return true;
+}
+
+bool Screen::put(std::string_view bytes) {
+    if (m_outOfMemory) {
+        return false;
+    }
+    if (m_store.append(bytes)) {
+        return true;
+    }
+    m_outOfMemory = true;
+    m_store.appendKept(statusLine(empty(), kOutOfMemoryMessage));
+    return false;
 }
 
 void Screen::append(std::string_view bytes, TextEncoding encoding) {
@@ -30,7 +60,7 @@ void Screen::appendWritten(std::string_view bytes, Source source) {
 }
 
 void Screen::appendPlain(std::string_view bytes, TextEncoding encoding, Source source) {
-    const std::size_t from = m_text.size();
+    const std::size_t from = m_store.size();
     appendBytes(bytes, encoding);
     if (!m_colours.empty()) {
         m_colours.add(from, TextAttributes{});
@@ -40,21 +70,29 @@ void Screen::appendPlain(std::string_view bytes, TextEncoding encoding, Source s
 
 void Screen::append(std::string_view bytes, const AttributeChanges& changes,
                     TextEncoding encoding) {
-    const std::size_t from = m_text.size();
-    appendBytes(bytes, encoding);
-    if (changes.empty() || changes.front().offset > 0) {
-        m_colours.add(from, TextAttributes{});
-    }
-    for (const auto& change : changes) {
-        m_colours.add(from + change.offset, change.attributes);
+    const std::size_t from = m_store.size();
+    if (!appendBytes(bytes, encoding)) {
+        // Only the out-of-memory line may have been written, in the default look.
+        if (!m_colours.empty()) {
+            m_colours.add(from, TextAttributes{});
+        }
+    } else {
+        if (changes.empty() || changes.front().offset > 0) {
+            m_colours.add(from, TextAttributes{});
+        }
+        for (const auto& change : changes) {
+            m_colours.add(from + change.offset, change.attributes);
+        }
     }
     notify({Change::Kind::Appended, from});
 }
 
-void Screen::replace(std::string text) {
-    m_text = std::move(text);
+void Screen::replace(std::string_view text) {
+    m_store.clear();
+    m_outOfMemory = false;
     m_utf8Ranges.clear();
     m_colours.clear();
+    put(text);
     notify({Change::Kind::Replaced, 0});
 }
 
@@ -83,12 +121,7 @@ void Screen::notify(const Change& change) {
 }
 
 void PrintStatus(Screen& screen, std::string_view message) {
-    if (screen.empty()) {
-        screen.appendWritten(concat({"*** ", message, kCrLf}), Screen::Source::Status);
-    } else {
-        screen.appendWritten(concat({kCrLf, "*** ", message, kCrLf, kCrLf}),
-                             Screen::Source::Status);
-    }
+    screen.appendWritten(statusLine(screen.empty(), message), Screen::Source::Status);
 }
 
 void PrintEcho(Screen& screen, std::string_view command, bool echoOn) {

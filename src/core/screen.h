@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/ansi_reader.h"
+#include "core/byte_store.h"
 #include "core/colour_runs.h"
 #include "core/text_encoding.h"
 
 #include <cstddef>
 #include <functional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +20,10 @@ inline constexpr std::string_view kBanner = "VesK Telnet Client\r\n";
 // decode each part as it came.
 // Writers only append, except replace() (the clear command). Observers learn what
 // changed so that a view never has to copy the whole text.
+//
+// The bytes sit in a ByteStore: the text never moves as it grows. When memory runs out,
+// one status line says so (from room the store keeps for it), and every later append is
+// dropped until the next replace(); what the screen already holds is kept.
 class Screen {
 public:
     // Who wrote an append: text from the server, a status line or an echo line.
@@ -34,7 +38,9 @@ public:
     };
     using Observer = std::function<void(const Change&)>;
 
-    explicit Screen(std::string initial = std::string(kBanner));
+    // `reservation`: the store's address space, smaller in tests.
+    explicit Screen(std::string_view initial = kBanner,
+                    std::size_t reservation = ByteStore::kReservation);
 
     // Bytes [from, to) that hold UTF-8.
     struct Range {
@@ -43,12 +49,15 @@ public:
         bool operator==(const Range&) const = default;
     };
 
-    const std::string& text() const { return m_text; }
+    // Valid until the next write.
+    std::string_view text() const { return m_store.view(); }
     const std::vector<Range>& utf8Ranges() const { return m_utf8Ranges; }
     // The colours beside the text; empty (every character in the default look) until
     // coloured text arrives.
     const ColourRuns& colours() const { return m_colours; }
-    bool empty() const { return m_text.empty(); }
+    bool empty() const { return m_store.size() == 0; }
+    // From the append that memory could not hold until the next replace().
+    bool outOfMemory() const { return m_outOfMemory; }
 
     // Every call notifies observers, even an empty append: each write to the screen
     // scrolls the view to its end.
@@ -59,22 +68,29 @@ public:
                 TextEncoding encoding = TextEncoding::Windows1252);
     // A line the client writes itself (a status or an echo line), in Windows-1252.
     void appendWritten(std::string_view bytes, Source source);
-    void replace(std::string text);
+    void replace(std::string_view text);
 
     int addObserver(Observer observer);
     void removeObserver(int id);
 
 private:
-    void appendBytes(std::string_view bytes, TextEncoding encoding);
+    // false when the bytes were dropped.
+    bool appendBytes(std::string_view bytes, TextEncoding encoding);
+    bool put(std::string_view bytes);
     void appendPlain(std::string_view bytes, TextEncoding encoding, Source source);
     void notify(const Change& change);
 
-    std::string m_text;
+    ByteStore m_store;
+    bool m_outOfMemory = false;
     std::vector<Range> m_utf8Ranges;
     ColourRuns m_colours;
     std::vector<std::pair<int, Observer>> m_observers;
     int m_nextObserverId = 1;
 };
+
+// Italian, Windows-1252: the status line written when memory runs out.
+inline constexpr std::string_view kOutOfMemoryMessage =
+    "Memoria esaurita: il testo in arrivo \xE8 scartato fino a Pulisci (F7).";
 
 // "*** " and the message; one CR LF before it and two after it, or only one after it
 // on an empty screen.

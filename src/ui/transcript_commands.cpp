@@ -5,12 +5,13 @@
 
 #include <fstream>
 #include <string>
+#include <string_view>
 
 namespace vesk {
 namespace {
 
 // Replaces any file of that name; false when the file could not be written whole.
-bool writeBytes(const std::filesystem::path& file, const std::string& bytes) {
+bool writeBytes(const std::filesystem::path& file, std::string_view bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) {
         return false;

@@ -26,7 +26,7 @@ protected:
             replies);
         return replies;
     }
-    std::string shown() const { return m_screen.text().substr(3); }
+    std::string shown() const { return std::string(m_screen.text().substr(3)); }
 
     Screen m_screen{"x\r\n"};
     FakeClipboard m_clipboard;

@@ -65,8 +65,8 @@ protected:
         m_screen.addObserver([this](const Screen::Change& c) {
             m_changes.push_back(c);
             m_seen.push_back(c.kind == Screen::Change::Kind::Appended
-                                 ? m_screen.text().substr(c.appendedFrom)
-                                 : "replaced:" + m_screen.text());
+                                 ? std::string(m_screen.text().substr(c.appendedFrom))
+                                 : "replaced:" + std::string(m_screen.text()));
         });
     }
 

@@ -45,7 +45,7 @@ protected:
         recorder.events.clear();
     }
     void mark() { m_mark = session.screen().text().size(); }
-    std::string sinceMark() const { return session.screen().text().substr(m_mark); }
+    std::string sinceMark() const { return std::string(session.screen().text().substr(m_mark)); }
 
     FakeSocket socket;
     FakeClipboard clipboard;

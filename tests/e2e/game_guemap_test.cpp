@@ -23,7 +23,7 @@ TEST_F(PlayerTest, ARouteOnTheClipboardWalksThroughTheRoomsUpToItsFirstNonStep) 
     ASSERT_TRUE(waitForText("Uscite:", looked));
     EXPECT_NE(screenText().find("Molo Vecchio\r\n", looked), std::string::npos);
     // The steps are neither echoed nor refused by the game.
-    const std::string walk = screenText().substr(mark, looked - mark);
+    const std::string walk(screenText().substr(mark, looked - mark));
     EXPECT_EQ(walk.find("Piazza del Mercato"), std::string::npos) << walk;
     EXPECT_EQ(walk.find("Non "), std::string::npos) << walk;
     EXPECT_EQ(walk.find("> n\r\n"), std::string::npos) << walk;

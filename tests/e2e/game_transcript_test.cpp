@@ -13,7 +13,7 @@ TEST_F(PlayerTest, TheSavedTranscriptHoldsTheScreenByteForByte) {
 
     const std::filesystem::path file = programFolder() / "log.txt";
     save->answer = file;
-    const std::string shown = screenText();
+    const std::string shown(screenText());
     press(Qt::Key_F6);
 
     ASSERT_TRUE(waitForText(" bytes sul disco\r\n\r\n", shown.size()));

@@ -68,7 +68,7 @@ protected:
 
     MainWindow& window() { return client->window(); }
     Session& session() { return client->session(); }
-    const std::string& screenText() { return session().screen().text(); }
+    std::string_view screenText() { return session().screen().text(); }
     std::string gameAddress() const { return "127.0.0.1:" + game.portText().toStdString(); }
 
     template <typename T> T* child(const char* name) {
@@ -129,7 +129,7 @@ protected:
     // Waits for the text to appear on the screen after `from`.
     bool waitForText(std::string_view text, std::size_t from = 0) {
         return waitUntil([&] {
-            const std::string& screen = screenText();
+            const std::string_view screen = screenText();
             return screen.size() >= from && screen.find(text, from) != std::string::npos;
         });
     }

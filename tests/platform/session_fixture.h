@@ -62,7 +62,7 @@ public:
 
     // The screen text written since the last mark().
     void mark() { m_mark = session.screen().text().size(); }
-    std::string sinceMark() const { return session.screen().text().substr(m_mark); }
+    std::string sinceMark() const { return std::string(session.screen().text().substr(m_mark)); }
 
     bool waitForScreenEnding(std::string_view tail) {
         return waitUntil([&] { return session.screen().text().ends_with(tail); });

@@ -60,7 +60,7 @@ TEST_F(SessionTest, FormatsEachBatchByItself) {
 
     int writes = 0;
     const int id = session.screen().addObserver([&](const Screen::Change&) { ++writes; });
-    const std::string before = session.screen().text();
+    const std::string before(session.screen().text());
     server.send("\xFF\xF1");
     ASSERT_TRUE(waitUntil([&] { return writes > 0; }));
     EXPECT_EQ(session.screen().text(), before);

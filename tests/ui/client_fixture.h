@@ -67,7 +67,7 @@ public:
         return found;
     }
     QAction* action(const char* name) const { return child<QAction>(name); }
-    const std::string& screenText() const { return session.screen().text(); }
+    std::string_view screenText() const { return session.screen().text(); }
 
     QTemporaryDir m_folder;
     QtSettingsStore realStore{iniPath()};

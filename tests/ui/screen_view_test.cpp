@@ -67,8 +67,9 @@ protected:
         return end.top() >= 0 && end.bottom() < viewport()->height();
     }
     std::string selected() const {
-        const std::string& text = screen.text();
-        return text.substr(view->selectionStart(), view->selectionEnd() - view->selectionStart());
+        const std::string_view text = screen.text();
+        return std::string(
+            text.substr(view->selectionStart(), view->selectionEnd() - view->selectionStart()));
     }
 
     Screen screen{""};

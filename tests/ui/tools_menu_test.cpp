@@ -55,7 +55,7 @@ TEST_F(ClientTest, ToolsMenuSitsBetweenOptionsAndHelp) {
 
 TEST_F(ClientTest, ReconnectDoesNothingBeforeAnyConnection) {
     open();
-    const std::string before = screenText();
+    const std::string before(screenText());
     QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(screenText(), before);
     EXPECT_FALSE(server.hasPendingClient());
@@ -138,7 +138,7 @@ TEST_F(ClientTest, LinksOpenOnlyAsWebPages) {
     EXPECT_EQ(shell.opened, (std::vector<std::string>{"http://www.esempio.it/mappa",
                                                       "https://esempio.it/a?b=c"}));
 
-    const std::string before = screenText();
+    const std::string before(screenText());
     emit screen->linkActivated(QStringLiteral("http://"));
     EXPECT_EQ(shell.opened.size(), 2u);
     EXPECT_EQ(screenText().substr(before.size()),

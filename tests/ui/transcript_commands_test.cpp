@@ -56,7 +56,7 @@ TEST_F(TranscriptTest, SaveReplacesALongerFileAndIsProposedNextTime) {
     std::ofstream(first, std::ios::binary) << std::string(5000, 'x');
     // Bytes beyond ASCII are written as they are on the screen.
     session.screen().append("citt\xE0\r\n");
-    const std::string transcript = screenText();
+    const std::string transcript(screenText());
     fileDialog.answers = {first, second};
 
     save();
@@ -81,7 +81,7 @@ class FailedSave : public TranscriptTest, public ::testing::WithParamInterface<F
 
 TEST_P(FailedSave, WritesNoStatusLineAndKeepsTheScreen) {
     fileDialog.answers.push_back(GetParam().answer(folder()));
-    const std::string screenBefore = screenText();
+    const std::string screenBefore(screenText());
     const auto filesBefore = filesIn(folder());
 
     save();

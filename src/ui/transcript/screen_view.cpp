@@ -56,7 +56,7 @@ ScreenView::ScreenView(Screen& screen, QWidget* parent)
     connect(&m_repaintTimer, &QTimer::timeout, this, &ScreenView::drawFrame);
     installScreenViewAccessible();
 
-    const std::string& text = m_screen.text();
+    const std::string_view text = m_screen.text();
     m_rows.rebuild(text);
     m_widths.rebuild(m_rows, text, m_metrics);
     m_anchor = m_position = text.size();
@@ -77,8 +77,7 @@ ScreenView::~ScreenView() {
 }
 
 QString ScreenView::selectedText() const {
-    return fromCp1252(std::string_view(m_screen.text())
-                          .substr(selectionStart(), selectionEnd() - selectionStart()));
+    return fromCp1252(m_screen.text().substr(selectionStart(), selectionEnd() - selectionStart()));
 }
 
 void ScreenView::selectAll() {
@@ -115,7 +114,7 @@ void ScreenView::selectionChanged() {
 }
 
 void ScreenView::onScreenChanged(const Screen::Change& change) {
-    const std::string& text = m_screen.text();
+    const std::string_view text = m_screen.text();
     if (change.kind == Screen::Change::Kind::Appended) {
         const std::size_t oldRows = m_rows.rowCount();
         m_rows.append(text, change.appendedFrom);
@@ -125,9 +124,8 @@ void ScreenView::onScreenChanged(const Screen::Change& change) {
             m_anchor = m_position = text.size();
         }
         if (QAccessible::isActive()) {
-            QAccessibleTextInsertEvent inserted(
-                this, clampToInt(change.appendedFrom),
-                fromCp1252(std::string_view(text).substr(change.appendedFrom)));
+            QAccessibleTextInsertEvent inserted(this, clampToInt(change.appendedFrom),
+                                                fromCp1252(text.substr(change.appendedFrom)));
             QAccessible::updateAccessibility(&inserted);
         }
     } else {
@@ -212,8 +210,7 @@ void ScreenView::ensureVisible(std::size_t offset) {
         vbar->setValue(clampToInt(static_cast<long long>(row - visible + 1)));
     }
     const std::size_t start = m_rows.rowStart(row);
-    scrollToShowX(
-        m_metrics.measure(std::string_view(m_screen.text()).substr(start, offset - start)));
+    scrollToShowX(m_metrics.measure(m_screen.text().substr(start, offset - start)));
 }
 
 std::size_t ScreenView::firstVisibleOffset() const {
@@ -469,8 +466,7 @@ void ScreenView::paintEvent(QPaintEvent* event) {
         layout.draw(painter, QPointF(origin, top), selectionStart(), selectionEnd(), palette);
         // Only part of a row wider than the view was laid out: measure the rest.
         const std::size_t start = m_rows.rowStart(row);
-        const std::string_view whole =
-            std::string_view(m_screen.text()).substr(start, rowEnd(row) - start);
+        const std::string_view whole = m_screen.text().substr(start, rowEnd(row) - start);
         const qreal width = layout.reachesRowEnd() ? layout.rightEdge() : m_metrics.measure(whole);
         widened = m_widths.widen(width) || widened;
     }

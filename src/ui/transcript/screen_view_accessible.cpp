@@ -130,7 +130,7 @@ void ScreenViewAccessible::setCursorPosition(int position) {
 }
 
 QString ScreenViewAccessible::text(int startOffset, int endOffset) const {
-    const std::string& text = view()->screen().text();
+    const std::string_view text = view()->screen().text();
     const auto start =
         std::min<std::size_t>(static_cast<std::size_t>(std::max(0, startOffset)), text.size());
     const auto end = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(0, endOffset)),
