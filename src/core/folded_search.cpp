@@ -163,10 +163,13 @@ const char* findAny(const char* p, const char* end, const unsigned char* set, st
 // The last byte before `end` and at or after `begin` that is one of `set`, or nullptr.
 const char* findAnyBackward(const char* begin, const char* end, const unsigned char* set,
                             std::size_t count) {
+#ifdef __GLIBC__
+    // memrchr is glibc's own; elsewhere (Windows) the scan below serves one byte too.
     if (count == 1) {
         return static_cast<const char*>(
             memrchr(begin, set[0], static_cast<std::size_t>(end - begin)));
     }
+#endif
 #ifdef __SSE2__
     __m128i wanted[16];
     for (std::size_t i = 0; i < count; ++i) {

@@ -16,7 +16,11 @@ std::string dayLogName(std::chrono::year_month_day day) {
 std::chrono::year_month_day localToday() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     return std::chrono::year_month_day{std::chrono::year{local.tm_year + 1900},
                                        std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
                                        std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
@@ -39,7 +43,13 @@ bool RunningLog::open(std::chrono::year_month_day day) {
     m_path = m_folder / dayLogName(day);
     std::error_code error;
     std::filesystem::create_directories(m_folder, error);
+#ifdef _WIN32
+    // Windows names files in UTF-16: the narrow fopen would read the name in the ANSI
+    // code page.
+    m_file = _wfopen(m_path.c_str(), L"ab");
+#else
     m_file = std::fopen(m_path.c_str(), "ab");
+#endif
     return m_file != nullptr;
 }
 

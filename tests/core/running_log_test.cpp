@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdlib.h>
+#include <string>
 
 namespace vesk {
 namespace {
@@ -20,9 +21,12 @@ std::string readFile(const std::filesystem::path& path) {
 class RunningLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vesk_log_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        // A fresh folder in the system's own temporary folder (mkdtemp is POSIX only).
+        static std::atomic<int> counter{0};
+        const auto stamp = steady_clock::now().time_since_epoch().count();
+        m_dir = std::filesystem::temp_directory_path() /
+                ("vesk_log_" + std::to_string(stamp) + "_" + std::to_string(++counter));
+        std::filesystem::create_directories(m_dir);
     }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
 
