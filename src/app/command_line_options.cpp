@@ -1,7 +1,7 @@
 #include "app/command_line_options.h"
 
 #include "core/connect_fields.h"
-#include "platform/qt/cp1252_qstring.h"
+#include "qt_text/encoded_text.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

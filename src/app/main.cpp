@@ -1,8 +1,8 @@
 #include "app/client.h"
 #include "app/command_line_options.h"
+#include "app/desktop_session.h"
 #include "app/version.h"
 #include "core/macro_file.h"
-#include "platform/qt/desktop_session.h"
 
 #include <QApplication>
 #include <QStringList>

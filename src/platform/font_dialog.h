@@ -8,6 +8,10 @@ namespace vesk {
 inline constexpr double kMinScreenFontSize = 9;
 inline constexpr double kMaxScreenFontSize = 16;
 
+inline bool isSelectableSize(double points) {
+    return points >= kMinScreenFontSize && points <= kMaxScreenFontSize;
+}
+
 struct FontChoice {
     std::string family; // Windows-1252 bytes
     double points = 0;

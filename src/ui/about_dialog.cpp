@@ -1,6 +1,6 @@
 #include "ui/about_dialog.h"
 
-#include "platform/qt/cp1252_qstring.h"
+#include "qt_text/encoded_text.h"
 #include "ui/about_picture.h"
 #include "ui/add_control.h"
 #include "ui/classic_font.h"

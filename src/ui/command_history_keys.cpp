@@ -1,6 +1,6 @@
 #include "ui/command_history_keys.h"
 
-#include "platform/qt/cp1252_qstring.h"
+#include "qt_text/encoded_text.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "ui/connect_dialog.h"
 
 #include "core/connect_fields.h"
-#include "platform/qt/cp1252_qstring.h"
+#include "qt_text/encoded_text.h"
 #include "ui/add_control.h"
 #include "ui/classic_font.h"
 #include "ui/select_all_line_edit.h"

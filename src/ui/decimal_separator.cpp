@@ -1,6 +1,6 @@
 #include "ui/decimal_separator.h"
 
-#include "platform/qt/cp1252_qstring.h"
+#include "qt_text/encoded_text.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
 #include "ui/find_bar.h"
 
-#include "platform/qt/cp1252_qstring.h"
+#include "qt_text/encoded_text.h"
 #include "ui/transcript/screen_view.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "ui/macro_dialog.h"
 
 #include "core/macro_file.h"
-#include "platform/qt/cp1252_qstring.h"
+#include "qt_text/encoded_text.h"
 #include "ui/add_control.h"
 
 #include <QComboBox>

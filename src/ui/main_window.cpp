@@ -2,7 +2,7 @@
 
 #include "core/macro_file.h"
 #include "core/web_links.h"
-#include "platform/qt/cp1252_qstring.h"
+#include "qt_text/encoded_text.h"
 #include "ui/about_dialog.h"
 #include "ui/about_picture.h"
 #include "ui/classic_font.h"

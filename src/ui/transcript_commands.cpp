@@ -1,7 +1,7 @@
 #include "ui/transcript_commands.h"
 
-#include "platform/qt/cp1252_qstring.h"
-#include "platform/qt/qt_font_dialog.h"
+#include "qt_text/encoded_text.h"
+#include "qt_text/installed_fonts.h"
 
 #include <fstream>
 #include <string>

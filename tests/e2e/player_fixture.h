@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/client.h"
-#include "platform/qt/cp1252_qstring.h"
+#include "qt_text/encoded_text.h"
 #include "platform/qt/qt_settings_store.h"
 #include "support/modal_dialog.h"
 #include "support/practice_process.h"

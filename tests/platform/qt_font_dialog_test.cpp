@@ -1,4 +1,4 @@
-#include "platform/qt/cp1252_qstring.h"
+#include "qt_text/encoded_text.h"
 #include "platform/qt/qt_font_dialog.h"
 #include "support/modal_dialog.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/session.h"
-#include "platform/qt/cp1252_qstring.h"
+#include "qt_text/encoded_text.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_socket.h"

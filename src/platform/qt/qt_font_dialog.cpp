@@ -1,9 +1,8 @@
 #include "platform/qt/qt_font_dialog.h"
 
-#include "platform/qt/cp1252_qstring.h"
+#include "qt_text/encoded_text.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QFontDialog>
 #include <QMessageBox>
 
@@ -36,18 +35,6 @@ protected:
 };
 
 } // namespace
-
-bool isInstalledFamily(const QString& family) {
-    return QFontDatabase::families().contains(family);
-}
-
-bool isSelectableSize(double points) {
-    return points >= kMinScreenFontSize && points <= kMaxScreenFontSize;
-}
-
-bool isSelectableFont(const QString& family, double points) {
-    return isInstalledFamily(family) && isSelectableSize(points);
-}
 
 std::optional<FontChoice> QtFontDialog::askFont(const FontChoice& current) {
     QFont font(fromCp1252(current.family));

@@ -1,15 +1,9 @@
 #pragma once
 
 #include "platform/font_dialog.h"
-
-#include <QString>
+#include "qt_text/installed_fonts.h"
 
 namespace vesk {
-
-bool isInstalledFamily(const QString& family);
-// From kMinScreenFontSize to kMaxScreenFontSize points.
-bool isSelectableSize(double points);
-bool isSelectableFont(const QString& family, double points);
 
 // Qt's own font dialog (never the desktop's, which cannot be held to the sizes), which
 // refuses with a message a choice that isSelectableFont() rejects and stays open.

@@ -1,6 +1,6 @@
 #include "platform/qt/qt_shell.h"
 
-#include "platform/qt/cp1252_qstring.h"
+#include "qt_text/encoded_text.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "platform/qt/qt_speech.h"
 
-#include "platform/qt/cp1252_qstring.h"
+#include "qt_text/encoded_text.h"
 
 #include <QLocale>
 

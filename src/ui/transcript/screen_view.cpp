@@ -1,7 +1,7 @@
 #include "ui/transcript/screen_view.h"
 
 #include "core/web_links.h"
-#include "platform/qt/cp1252_qstring.h"
+#include "qt_text/encoded_text.h"
 #include "ui/transcript/caret_moves.h"
 #include "ui/transcript/live_end_pane.h"
 #include "ui/transcript/row_layout.h"

@@ -1,4 +1,4 @@
-#include "platform/qt/desktop_session.h"
+#include "app/desktop_session.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,0 +1,35 @@
+#include "qt_text/encoded_text.h"
+
+#include "core/cp1252.h"
+
+namespace vesk {
+
+QString decodeText(std::string_view bytes, TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    case TextEncoding::Windows1252:
+        break;
+    }
+    return QString::fromStdU16String(DecodeCp1252(bytes));
+}
+
+std::string encodeText(const QString& text, TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return text.toUtf8().toStdString();
+    case TextEncoding::Windows1252:
+        break;
+    }
+    return EncodeCp1252(text.toStdU16String());
+}
+
+QString fromCp1252(std::string_view bytes) {
+    return decodeText(bytes, TextEncoding::Windows1252);
+}
+
+std::string toCp1252(const QString& text) {
+    return encodeText(text, TextEncoding::Windows1252);
+}
+
+} // namespace vesk
