@@ -53,7 +53,6 @@ public:
 
     Screen& screen() { return m_screen; }
     const Screen& screen() const { return m_screen; }
-    Socket& socket() { return m_socket; }
     const std::string& caption() const { return m_caption; }
     bool connected() const { return m_connected; }
     bool echo() const { return m_echo; }

@@ -1,5 +1,7 @@
 #include "core/socket_errors.h"
 
+#include "platform/socket_error_numbers.h"
+
 #include <algorithm>
 #include <array>
 
@@ -11,39 +13,46 @@ struct ErrorRow {
     std::string_view message;
 };
 
-// The odd punctuation of some messages (10037, 10054) and the shared text of 10058
-// and 10060 are what users already know; keep them.
+// The odd punctuation of some messages (kAlreadyDone, kConnectionReset) and the text that
+// kShutDown and kTimedOut share are what users already know; keep them.
 constexpr std::array<ErrorRow, 30> kErrorRows{{
-    {7, "ERROR: Out of memory."},
-    {380, "ERROR: The property value is invalid."},
-    {383, "ERROR: The property is read-only."},
-    {394, "ERROR: The property can't be read."},
-    {1004, "ERROR: The operation was canceled."},
-    {10014, "ERROR: The requested address is a broadcast address, but flag is not set."},
-    {10035, "ERROR: Socket is non-blocking and the specified operation will block."},
-    {10036, "ERROR: A blocking Winsock operation in progress."},
-    {10037, "ERROR: The operation is completed. No blocking operation in progress"},
-    {10038, "ERROR: The descriptor is not a socket."},
-    {10040, "ERROR: The datagram is too large to fit into the buffer and is truncated."},
-    {10043, "ERROR: The specified port is not supported."},
-    {10048, "ERROR: Address in use."},
-    {10049, "ERROR: Address not available from the local machine."},
-    {10050, "ERROR: Network subsystem failed."},
-    {10051, "ERROR: The network cannot be reached from this host at this time."},
-    {10052, "ERROR: Connection has timed out when SO_KEEPALIVE is set."},
-    {10053, "ERROR: Connection is aborted due to timeout or other failure."},
-    {10054, "ERROR: The connection is reset by remote side.!"},
-    {10055, "ERROR: No buffer space is available."},
-    {10056, "ERROR: Socket is already connected."},
-    {10057, "ERROR: Socket is not connected."},
-    {10058, "ERROR: Socket has been shut down."},
-    {10060, "ERROR: Socket has been shut down."},
-    {10061, "ERROR: Connection is forcefully rejected."},
-    {10093, "ERROR: WinsockInit should be called first."},
-    {11001, "ERROR: Authoritative answer: Host not found."},
-    {11002, "ERROR: Non-Authoritative answer: Host not found."},
-    {11003, "ERROR: Non-recoverable errors."},
-    {11004, "ERROR: Valid name, no data record of requested type."},
+    {socket_error::kOutOfMemory, "ERROR: Out of memory."},
+    {socket_error::kInvalidPropertyValue, "ERROR: The property value is invalid."},
+    {socket_error::kPropertyReadOnly, "ERROR: The property is read-only."},
+    {socket_error::kPropertyWriteOnly, "ERROR: The property can't be read."},
+    {socket_error::kCanceled, "ERROR: The operation was canceled."},
+    {socket_error::kBroadcastAddress,
+     "ERROR: The requested address is a broadcast address, but flag is not set."},
+    {socket_error::kWouldBlock,
+     "ERROR: Socket is non-blocking and the specified operation will block."},
+    {socket_error::kInProgress, "ERROR: A blocking Winsock operation in progress."},
+    {socket_error::kAlreadyDone,
+     "ERROR: The operation is completed. No blocking operation in progress"},
+    {socket_error::kNotASocket, "ERROR: The descriptor is not a socket."},
+    {socket_error::kMessageTooLarge,
+     "ERROR: The datagram is too large to fit into the buffer and is truncated."},
+    {socket_error::kPortNotSupported, "ERROR: The specified port is not supported."},
+    {socket_error::kAddressInUse, "ERROR: Address in use."},
+    {socket_error::kAddressNotAvailable, "ERROR: Address not available from the local machine."},
+    {socket_error::kNetworkDown, "ERROR: Network subsystem failed."},
+    {socket_error::kNetworkUnreachable,
+     "ERROR: The network cannot be reached from this host at this time."},
+    {socket_error::kKeepAliveTimedOut, "ERROR: Connection has timed out when SO_KEEPALIVE is set."},
+    {socket_error::kConnectionAborted,
+     "ERROR: Connection is aborted due to timeout or other failure."},
+    {socket_error::kConnectionReset, "ERROR: The connection is reset by remote side.!"},
+    {socket_error::kNoBufferSpace, "ERROR: No buffer space is available."},
+    {socket_error::kAlreadyConnected, "ERROR: Socket is already connected."},
+    {socket_error::kNotConnected, "ERROR: Socket is not connected."},
+    {socket_error::kShutDown, "ERROR: Socket has been shut down."},
+    {socket_error::kTimedOut, "ERROR: Socket has been shut down."},
+    {socket_error::kConnectionRefused, "ERROR: Connection is forcefully rejected."},
+    {socket_error::kNotInitialised, "ERROR: WinsockInit should be called first."},
+    {socket_error::kHostNotFound, "ERROR: Authoritative answer: Host not found."},
+    {socket_error::kHostNotFoundNonAuthoritative,
+     "ERROR: Non-Authoritative answer: Host not found."},
+    {socket_error::kNonRecoverable, "ERROR: Non-recoverable errors."},
+    {socket_error::kNoDataRecord, "ERROR: Valid name, no data record of requested type."},
 }};
 
 } // namespace

@@ -7,8 +7,8 @@
 
 namespace vesk {
 
-// Values of Socket::State(). Only kClosed (0) has a meaning of its own to callers:
-// every other value counts as "not closed".
+// Values of Socket::State(). Callers tell apart closed, connected (the only state in
+// which data goes out) and everything else: an attempt or a close under way, or an error.
 enum SocketState : int {
     kSocketClosed = 0,
     kSocketResolvingHost = 4,
@@ -28,7 +28,7 @@ public:
     // announced by onSocketDataArrival first.
     virtual void onSocketClose() = 0;
     virtual void onSocketDataArrival(std::size_t bytesWaiting) = 0;
-    // number is a Winsock-style error number (11001, 10061, 10060, 10054, ...).
+    // number is one of socket_error_numbers.h.
     virtual void onSocketError(int number) = 0;
 };
 

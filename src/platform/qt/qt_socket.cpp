@@ -1,7 +1,7 @@
 #include "platform/qt/qt_socket.h"
 
-#include "qt_text/encoded_text.h"
 #include "platform/qt/qt_socket_errors.h"
+#include "qt_text/encoded_text.h"
 
 #include <QNetworkProxy>
 #include <QTcpSocket>
@@ -32,7 +32,7 @@ void QtSocket::Connect() {
     if (m_port < 1 || m_port > 65535) {
         // Never handed to Qt, which would take the port modulo 65536.
         m_state = kSocketError;
-        post({EventKind::Error, kPortNotSupportedError});
+        post({EventKind::Error, socket_error::kPortNotSupported});
         return;
     }
     m_socket = new QTcpSocket(this);

@@ -14,12 +14,12 @@ int networkErrorNumber(const QString& errorString) {
     // A host that cannot be reached has no row of its own; the network row fits it.
     if (isEngineMessage(errorString, "Network unreachable") ||
         isEngineMessage(errorString, "Host unreachable")) {
-        return 10051;
+        return socket_error::kNetworkUnreachable;
     }
     if (isEngineMessage(errorString, "Connection timed out")) {
-        return 10060;
+        return socket_error::kTimedOut;
     }
-    return 10050;
+    return socket_error::kNetworkDown;
 }
 
 } // namespace
@@ -28,36 +28,36 @@ int winsockErrorNumber(QAbstractSocket::SocketError error, const QString& errorS
     switch (error) {
     case QAbstractSocket::ConnectionRefusedError:
     case QAbstractSocket::ProxyConnectionRefusedError:
-        return 10061;
+        return socket_error::kConnectionRefused;
     case QAbstractSocket::RemoteHostClosedError:
-        return 10054;
+        return socket_error::kConnectionReset;
     case QAbstractSocket::HostNotFoundError:
     case QAbstractSocket::ProxyNotFoundError:
-        return 11001;
+        return socket_error::kHostNotFound;
     case QAbstractSocket::SocketAccessError:
         // connect() refuses a broadcast address with EACCES.
-        return 10014;
+        return socket_error::kBroadcastAddress;
     case QAbstractSocket::SocketResourceError:
-        return 10055;
+        return socket_error::kNoBufferSpace;
     case QAbstractSocket::SocketTimeoutError:
     case QAbstractSocket::ProxyConnectionTimeoutError:
-        return 10060;
+        return socket_error::kTimedOut;
     case QAbstractSocket::DatagramTooLargeError:
-        return 10040;
+        return socket_error::kMessageTooLarge;
     case QAbstractSocket::NetworkError:
         return networkErrorNumber(errorString);
     case QAbstractSocket::AddressInUseError:
-        return 10048;
+        return socket_error::kAddressInUse;
     case QAbstractSocket::SocketAddressNotAvailableError:
-        return 10049;
+        return socket_error::kAddressNotAvailable;
     case QAbstractSocket::UnfinishedSocketOperationError:
-        return 10036;
+        return socket_error::kInProgress;
     case QAbstractSocket::TemporaryError:
-        return 10035;
+        return socket_error::kWouldBlock;
     case QAbstractSocket::ProxyConnectionClosedError:
-        return 10053;
+        return socket_error::kConnectionAborted;
     default:
-        return kUnknownSocketError;
+        return socket_error::kUnknown;
     }
 }
 

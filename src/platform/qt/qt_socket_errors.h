@@ -1,14 +1,14 @@
 #pragma once
 
+#include "platform/socket_error_numbers.h"
+
 #include <QAbstractSocket>
 #include <QString>
 
 namespace vesk {
 
 // The number reported for a failure no row of the error table describes.
-inline constexpr int kUnknownSocketError = -1;
-// A port outside 1 to 65535.
-inline constexpr int kPortNotSupportedError = 10043;
+inline constexpr int kUnknownSocketError = socket_error::kUnknown;
 
 // The Winsock number for a Qt socket failure. errorString tells apart the causes Qt
 // folds into NetworkError (network or host unreachable, timed out).

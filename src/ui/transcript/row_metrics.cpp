@@ -16,6 +16,9 @@ namespace {
 
 constexpr int kTabColumns = 8;
 
+// The character drawn for each byte: its Unicode character, except that control characters
+// (a lone CR or LF among them) show as visible control pictures (or arrows and U+FFFD where
+// no font has those), and the bytes the code page leaves undefined as U+FFFD.
 std::array<QChar, 256> buildDisplayChars() {
     std::array<char, 256> bytes{};
     for (int b = 0; b < 256; ++b) {
@@ -93,10 +96,6 @@ bool RowMetrics::place(std::size_t byte, QChar shown, const QFont& font) {
     m_glyphs[byte] = {static_cast<int>(known - m_fonts.begin()), run.glyphIndexes().front(),
                       run.positions().front() - QPointF(0, line.ascent())};
     return run.rawFont().supportsCharacter(shown);
-}
-
-QChar RowMetrics::displayChar(unsigned char byte) {
-    return displayChars()[byte];
 }
 
 bool RowMetrics::isWordChar(unsigned char byte) {

@@ -30,11 +30,6 @@ public:
 
     explicit RowMetrics(const QFont& font);
 
-    // The character drawn for a byte: its Unicode character, except that control
-    // characters (a lone CR or LF among them) show as visible control pictures (or arrows
-    // and U+FFFD where no font has those), and the bytes the code page leaves undefined
-    // as U+FFFD.
-    static QChar displayChar(unsigned char byte);
     // Letters and digits (accented ones too) and '_': what a double-click selects.
     static bool isWordChar(unsigned char byte);
 

@@ -44,8 +44,9 @@ public:
 
     const Screen& screen() const { return m_screen; }
 
-    // Paints the whole transcript in the transcript colour. Every row is always drawn
-    // in it, so this only restores the colours after a palette change.
+    // Sets the view's palette to the transcript colour on black. Rows are drawn in the
+    // palette's text colour, so this colours the whole transcript, and restores it after a
+    // palette change.
     void ColorScreen();
     std::size_t rowCount() const { return m_rows.rowCount(); }
     std::size_t rowStartOf(std::size_t row) const { return m_rows.rowStart(row); }

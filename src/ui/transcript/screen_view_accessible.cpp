@@ -172,17 +172,18 @@ QString ScreenViewAccessible::textAtOffset(int offset, QAccessible::TextBoundary
 QString ScreenViewAccessible::textBeforeOffset(int offset,
                                                QAccessible::TextBoundaryType boundaryType,
                                                int* startOffset, int* endOffset) const {
-    return neighbourText(offset, boundaryType, false, startOffset, endOffset);
+    return neighbourText(offset, boundaryType, Side::Before, startOffset, endOffset);
 }
 
 QString ScreenViewAccessible::textAfterOffset(int offset,
                                               QAccessible::TextBoundaryType boundaryType,
                                               int* startOffset, int* endOffset) const {
-    return neighbourText(offset, boundaryType, true, startOffset, endOffset);
+    return neighbourText(offset, boundaryType, Side::After, startOffset, endOffset);
 }
 
 QString ScreenViewAccessible::neighbourText(int offset, QAccessible::TextBoundaryType boundaryType,
-                                            bool after, int* startOffset, int* endOffset) const {
+                                            Side side, int* startOffset, int* endOffset) const {
+    const bool after = side == Side::After;
     const std::size_t size = view()->screen().text().size();
     if (offset < 0 || static_cast<std::size_t>(offset) > size) {
         return none(startOffset, endOffset);

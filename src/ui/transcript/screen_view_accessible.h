@@ -39,7 +39,8 @@ public:
 private:
     ScreenView* view() const;
     // textBeforeOffset and textAfterOffset: a row's own units first, then across rows.
-    QString neighbourText(int offset, QAccessible::TextBoundaryType boundaryType, bool after,
+    enum class Side { Before, After };
+    QString neighbourText(int offset, QAccessible::TextBoundaryType boundaryType, Side side,
                           int* startOffset, int* endOffset) const;
 };
 
