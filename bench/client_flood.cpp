@@ -1,12 +1,13 @@
 #include "client_flood.h"
 
 #include "app/client.h"
-#include "client_memory.h"
+#include "process_usage.h"
 #include "ui/transcript/screen_view.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
+#include <QProcess>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -58,6 +59,24 @@ std::optional<PlainFlood> readFloodPlainly(quint16 port) {
     return run;
 }
 
+std::optional<PlainFlood> readFloodWithNetcat(const QString& netcat, quint16 port) {
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    // -d: read nothing from standard input; nc ends when the server closes.
+    process.start(netcat,
+                  {QStringLiteral("-d"), QStringLiteral("127.0.0.1"), QString::number(port)});
+    if (!process.waitForFinished(kTimeLimitMs) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        return std::nullopt;
+    }
+    PlainFlood run;
+    run.seconds = seconds(timer);
+    return run;
+}
+
 std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem::path& folder) {
     const QString settings = QString::fromStdU16String((folder / "tarnvik.ini").u16string());
     Client client({settings, folder, QVersionNumber(0, 0, 7), [] {}, nullptr, nullptr});
@@ -74,6 +93,7 @@ std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem
     ClientFlood run;
     run.baselineBytes = residentBytes().value_or(0);
     resetPeakResident();
+    const auto faults = pageFaults().minor;
 
     QEventLoop loop;
     ConnectionEnd end(loop);
@@ -91,6 +111,7 @@ std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem
 
     client.session().removeObserver(&end);
     run.peakBytes = peakResidentBytes().value_or(0);
+    run.pageFaults = pageFaults().minor - faults;
     run.transcriptBytes = client.session().screen().text().size();
     if (client.session().caption() != kCaptionRemoteClosed) {
         return std::nullopt;

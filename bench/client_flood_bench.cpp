@@ -1,14 +1,17 @@
-// The whole client against the practice game's flood, beside a plain socket reader of the
-// same flood in the same run, and the client's start-up time:
+// The whole client against the practice game's flood, beside a plain socket reader and
+// `nc` reading the same flood in the same run, and the client's start-up time:
 //
-//   vesk_client_bench [--flood-mb N]   (50 MiB unless given)
+//   vesk_client_bench [--flood-mb N] [--runs N]   (50 MiB and 3 runs unless given)
 //
-// Runs on the offscreen platform unless QT_QPA_PLATFORM names another.
+// Runs on the offscreen platform unless QT_QPA_PLATFORM names another (xcb under Xvfb:
+// tools/bench.sh). `nc` is left out where it is not installed.
 #include "client_flood.h"
 #include "client_startup.h"
+#include "process_usage.h"
 #include "support/practice_process.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -20,19 +23,31 @@ namespace {
 
 using namespace vesk::bench;
 
-constexpr int kFloodRuns = 3;
 constexpr int kStartupRuns = 5;
-constexpr double kTimeRatioTarget = 3;
-constexpr double kMemoryPerByteTarget = 3;
+constexpr double kPlainRatioTarget = 3;
+constexpr double kNetcatRatioTarget = 5;
+constexpr double kMemoryPerByteTarget = 1.15;
 constexpr double kMebibyte = 1024.0 * 1024.0;
 
-double median(std::vector<double> values) {
+struct Spread {
+    double median;
+    double low;
+    double high;
+};
+
+Spread spread(std::vector<double> values) {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return {values[values.size() / 2], values.front(), values.back()};
 }
 
 const char* verdict(bool met) {
     return met ? "within target" : "OVER TARGET";
+}
+
+void printRatio(const char* what, const std::vector<double>& ratios, double target) {
+    const Spread s = spread(ratios);
+    std::printf("  %-30s %10.2f    (%.2f to %.2f over %zu runs) target at most %.2g: %s\n", what,
+                s.median, s.low, s.high, ratios.size(), target, verdict(s.median <= target));
 }
 
 int fail(const char* what) {
@@ -52,38 +67,64 @@ int main(int argc, char** argv) {
         return showClientAndReport(args[2].toStdU16String());
     }
     QString floodMb = QStringLiteral("50");
-    if (args.size() == 3 && args[1] == QLatin1String("--flood-mb")) {
-        floodMb = args[2];
-    } else if (args.size() != 1) {
-        return fail("usage: vesk_client_bench [--flood-mb N]");
+    int runs = 3;
+    for (qsizetype i = 1; i < args.size(); i += 2) {
+        if (i + 1 < args.size() && args[i] == QLatin1String("--flood-mb")) {
+            floodMb = args[i + 1];
+        } else if (i + 1 < args.size() && args[i] == QLatin1String("--runs")) {
+            runs = std::max(1, args[i + 1].toInt());
+        } else {
+            return fail("usage: vesk_client_bench [--flood-mb N] [--runs N]");
+        }
     }
 
     vesk::test::PracticeProcess game(QStringLiteral(VESK_PRACTICE_SERVER));
     if (!game.start({QStringLiteral("--flood-mb"), floodMb})) {
         return fail(qPrintable(QStringLiteral("the practice game did not start: ") + game.error()));
     }
-    // Runs alternate so that a passing load on the machine weighs on both alike; the
-    // medians are compared. Memory is taken from the first client, in a fresh process.
+    const QString netcat = QStandardPaths::findExecutable(QStringLiteral("nc"));
+    // Readers alternate within each run so that a passing load on the machine weighs on
+    // all alike; each run's ratios are taken within the run.
     const QTemporaryDir folder;
-    std::vector<double> plainTimes;
-    std::vector<double> clientTimes;
-    std::optional<PlainFlood> plain;
-    std::optional<ClientFlood> client;
-    for (int run = 0; run < kFloodRuns; ++run) {
-        const auto plainRun = readFloodPlainly(game.port());
-        if (!plainRun) {
+    std::vector<double> plainRatios;
+    std::vector<double> netcatRatios;
+    std::vector<double> perByte;
+    std::vector<double> faultsPerMib;
+    std::uint64_t received = 0;
+    std::uint64_t transcript = 0;
+    std::printf("Whole-client flood benchmark, %s platform, transparent huge pages: %s\n",
+                qPrintable(QApplication::platformName()), transparentHugePages().c_str());
+    std::printf("  run    plain s      nc s  client s  client/plain  client/nc  "
+                "faults/MiB  memory/byte\n");
+    for (int run = 0; run < runs; ++run) {
+        const auto plain = readFloodPlainly(game.port());
+        if (!plain) {
             return fail("the plain reader did not see the flood end");
         }
-        const auto clientRun = readFloodInClient(game.port(), folder.path().toStdU16String());
-        if (!clientRun) {
+        std::optional<PlainFlood> nc;
+        if (!netcat.isEmpty() && !(nc = readFloodWithNetcat(netcat, game.port()))) {
+            return fail("nc did not read the flood to its end");
+        }
+        const auto client = readFloodInClient(game.port(), folder.path().toStdU16String());
+        if (!client) {
             return fail("the client did not see the flood end");
         }
-        plainTimes.push_back(plainRun->seconds);
-        clientTimes.push_back(clientRun->seconds);
-        if (run == 0) {
-            plain = plainRun;
-            client = clientRun;
+        received = plain->bytes;
+        transcript = client->transcriptBytes;
+        const double mib = static_cast<double>(received) / kMebibyte;
+        plainRatios.push_back(client->seconds / plain->seconds);
+        if (nc) {
+            netcatRatios.push_back(client->seconds / nc->seconds);
         }
+        perByte.push_back(static_cast<double>(client->peakBytes - client->baselineBytes) /
+                          static_cast<double>(received));
+        faultsPerMib.push_back(static_cast<double>(client->pageFaults) / mib);
+        std::printf("  %3d %9.3f %9s %9.3f %13.2f %10s %11.0f %12.3f\n", run + 1, plain->seconds,
+                    nc ? qPrintable(QString::number(nc->seconds, 'f', 3)) : "-", client->seconds,
+                    plainRatios.back(),
+                    nc ? qPrintable(QString::number(netcatRatios.back(), 'f', 2)) : "-",
+                    faultsPerMib.back(), perByte.back());
+        std::fflush(stdout);
     }
     std::vector<double> startups;
     for (int run = 0; run < kStartupRuns; ++run) {
@@ -93,31 +134,29 @@ int main(int argc, char** argv) {
         }
         startups.push_back(*seconds);
     }
-    const double firstStartup = startups.front();
 
-    const double received = static_cast<double>(plain->bytes);
-    const double plainSeconds = median(plainTimes);
-    const double clientSeconds = median(clientTimes);
-    const double ratio = clientSeconds / plainSeconds;
-    const double grown = static_cast<double>(client->peakBytes - client->baselineBytes);
-    const double perByte = grown / received;
-    std::printf("Whole-client flood benchmark, %s platform\n",
-                qPrintable(QApplication::platformName()));
-    std::printf("  flood received                 %10.1f MiB (%llu bytes)\n", received / kMebibyte,
-                static_cast<unsigned long long>(plain->bytes));
-    std::printf("  plain socket reader            %10.3f s  (%.1f MiB/s), median of %d runs\n",
-                plainSeconds, received / kMebibyte / plainSeconds, kFloodRuns);
-    std::printf("  client, connect to last shown  %10.3f s  (%.1f MiB/s), median of %d runs\n",
-                clientSeconds, received / kMebibyte / clientSeconds, kFloodRuns);
-    std::printf("  client time / plain time       %10.2f    target at most %.0f: %s\n", ratio,
-                kTimeRatioTarget, verdict(ratio <= kTimeRatioTarget));
-    std::printf("  client transcript              %10.1f MiB\n",
-                static_cast<double>(client->transcriptBytes) / kMebibyte);
-    std::printf("  client peak memory over start  %10.1f MiB (%.1f MiB before connecting)\n",
-                grown / kMebibyte, static_cast<double>(client->baselineBytes) / kMebibyte);
-    std::printf("  memory per byte received       %10.2f    target at most %.0f: %s\n", perByte,
-                kMemoryPerByteTarget, verdict(perByte <= kMemoryPerByteTarget));
+    std::printf("  flood received                 %10.1f MiB (%llu bytes), transcript %.1f MiB\n",
+                static_cast<double>(received) / kMebibyte,
+                static_cast<unsigned long long>(received),
+                static_cast<double>(transcript) / kMebibyte);
+    printRatio("client time / plain reader", plainRatios, kPlainRatioTarget);
+    if (!netcatRatios.empty()) {
+        printRatio("client time / nc", netcatRatios, kNetcatRatioTarget);
+    } else {
+        std::printf("  client time / nc               not measured: nc is not installed\n");
+    }
+    // The first run's figure is that of a fresh process; later runs may reuse memory that
+    // the allocator kept from earlier ones.
+    const Spread memory = spread(perByte);
+    std::printf("  memory per byte received       %10.3f    (first run; %.3f to %.3f over %zu "
+                "runs) target at most %.2f: %s\n",
+                perByte.front(), memory.low, memory.high, perByte.size(), kMemoryPerByteTarget,
+                verdict(perByte.front() <= kMemoryPerByteTarget));
+    const Spread faults = spread(faultsPerMib);
+    std::printf("  page faults per MiB received   %10.0f    (%.0f to %.0f over %zu runs)\n",
+                faults.median, faults.low, faults.high, faultsPerMib.size());
+    const Spread startup = spread(startups);
     std::printf("  start-up to window shown       %10.3f s  median of %d runs (first %.3f s)\n",
-                median(startups), kStartupRuns, firstStartup);
+                startup.median, kStartupRuns, startups.front());
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "process_usage.h"
 #include "ui_bench_summary.h"
 
 // The UI benchmarks run inside one QApplication, on the offscreen platform unless
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("transparent_hugepage", vesk::bench::transparentHugePages());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const auto& summary : vesk::bench::summaries()) {

@@ -1,6 +1,7 @@
 // 50 MiB of game text appended in 64 KiB batches, to the core's screen alone and with the
 // transcript view shown and repainting, in the same run: what the view adds in time and
 // in memory beyond the core's copy of the text.
+#include "process_usage.h"
 #include "ui_bench_summary.h"
 
 #include "core/screen.h"
@@ -76,7 +77,8 @@ std::size_t heapInUse() {
 
 struct Figures {
     double seconds = std::numeric_limits<double>::max();
-    std::size_t memory = 0;
+    double memory = 0; // heap growth: the transcript itself lives outside the heap
+    bool measured = false;
     int paints = 0;
 };
 
@@ -101,26 +103,43 @@ void appendAll(Screen& screen) {
     }
 }
 
-void record(benchmark::State& state, Figures& figures, double seconds, std::size_t memory,
-            int paints) {
-    figures.seconds = std::min(figures.seconds, seconds);
+// Heap, page faults and resident memory from a starting point; the peak of resident
+// memory is counted afresh from there.
+struct Start {
+    Start() {
+        bench::resetPeakResident();
+        resident = bench::residentBytes().value_or(0);
+    }
+    std::size_t heap = heapInUse();
+    std::uint64_t faults = bench::pageFaults().minor;
+    std::uint64_t resident = 0;
+    std::chrono::steady_clock::time_point time = std::chrono::steady_clock::now();
+};
+
+void record(benchmark::State& state, Figures& figures, const Start& start, int paints) {
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start.time;
+    const double memory = static_cast<double>(heapInUse()) - static_cast<double>(start.heap);
+    const double text = static_cast<double>(kTotal);
+    figures.seconds = std::min(figures.seconds, seconds.count());
     figures.memory = memory;
+    figures.measured = true;
     figures.paints = paints;
-    state.counters["heap_growth_per_byte"] =
-        static_cast<double>(memory) / static_cast<double>(kTotal);
+    state.counters["heap_growth_per_byte"] = memory / text;
+    state.counters["peak_rss_per_byte"] =
+        static_cast<double>(bench::peakResidentBytes().value_or(0) - start.resident) / text;
+    state.counters["faults_per_MiB"] =
+        static_cast<double>(bench::pageFaults().minor - start.faults) / (text / (1 << 20));
     state.counters["paints"] = paints;
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(seconds.count());
 }
 
 void BM_CoreAlone(benchmark::State& state) {
     batches();
     for (auto _ : state) {
-        const std::size_t before = heapInUse();
-        const auto start = std::chrono::steady_clock::now();
+        const Start start;
         Screen screen("");
         appendAll(screen);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        record(state, core, took.count(), heapInUse() - before, 0);
+        record(state, core, start, 0);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotal));
 }
@@ -142,12 +161,10 @@ void BM_WithView(benchmark::State& state) {
         screenView.viewport()->installEventFilter(&counter);
         // The window's own memory (its backing store above all) does not grow with the
         // text: it is counted apart.
-        const std::size_t before = heapInUse();
-        windowMemory = before - beforeView;
-        const auto start = std::chrono::steady_clock::now();
+        const Start start;
+        windowMemory = start.heap - beforeView;
         appendAll(screen);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        record(state, view, took.count(), heapInUse() - before, counter.paints);
+        record(state, view, start, counter.paints);
         screenView.viewport()->removeEventFilter(&counter);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotal));
@@ -158,11 +175,10 @@ BENCHMARK(BM_WithView)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillise
 
 const bool summaryAdded = [] {
     bench::summaries().push_back([] {
-        if (core.memory == 0 || view.memory == 0) {
+        if (!core.measured || !view.measured) {
             return;
         }
-        const double extraBytes =
-            static_cast<double>(view.memory) - static_cast<double>(core.memory);
+        const double extraBytes = view.memory - core.memory;
         std::printf("Transcript view over 50 MiB in 64 KiB batches: core alone %.3f s, with "
                     "the view %.3f s (adds %.3f s, %d paints); heap growth beyond the core's "
                     "%.4f bytes per byte of text, besides %.2f MB for the shown window\n",

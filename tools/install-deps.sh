@@ -15,6 +15,7 @@ packages=(
     fonts-dejavu-core fonts-liberation2
     g++-mingw-w64-x86-64 wine wine64
     librsvg2-bin desktop-file-utils appstream lintian file
+    xvfb netcat-openbsd
 )
 missing=()
 for p in "${packages[@]}"; do
