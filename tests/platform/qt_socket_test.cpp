@@ -195,6 +195,8 @@ TEST_P(QtSocketEndTest, DeliversAllDataBeforeTheEnd) {
 INSTANTIATE_TEST_SUITE_P(Ends, QtSocketEndTest,
                          ::testing::Values(EndCase{"Close", 3000, false, "close"},
                                            EndCase{"CloseAfterMegabyte", 1 << 20, false, "close"},
+                                           // Past the read-ahead: the rest waits on the system.
+                                           EndCase{"CloseAfterFlood", 9 << 20, false, "close"},
                                            EndCase{"Reset", 3000, true, "error 10054"}),
                          CaseName());
 

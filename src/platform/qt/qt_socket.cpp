@@ -15,6 +15,8 @@ namespace {
 
 // How long a connection we closed may take to hand the server what was sent before.
 constexpr int kFlushTimeoutMs = 30000;
+// Received bytes read ahead of the session: enough for many batches of a busy game.
+constexpr qint64 kReadAhead = qint64{1} << 20;
 
 } // namespace
 
@@ -37,6 +39,7 @@ void QtSocket::Connect() {
     }
     m_socket = new QTcpSocket(this);
     m_socket->setProxy(QNetworkProxy::NoProxy);
+    m_socket->setReadBufferSize(kReadAhead);
     connect(m_socket, &QAbstractSocket::stateChanged, this, &QtSocket::onStateChanged);
     connect(m_socket, &QAbstractSocket::connected, this, &QtSocket::onConnected);
     connect(m_socket, &QIODevice::readyRead, this, &QtSocket::onReadyRead);
@@ -154,9 +157,13 @@ void QtSocket::onConnected() {
 }
 
 void QtSocket::onReadyRead() {
-    if (pullReceived()) {
-        announceReceived();
+    // Past kReadAhead held and not yet taken, the rest waits in Qt's buffer and then in the
+    // system's, whose flow control slows the server down: a client that falls behind a
+    // flood holds a bounded amount beside its transcript instead of all that arrived.
+    if (m_received.size() < static_cast<std::size_t>(kReadAhead)) {
+        pullReceived();
     }
+    announceReceived();
 }
 
 void QtSocket::onDisconnected() {
