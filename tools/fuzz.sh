@@ -29,6 +29,7 @@ fi
 dictionary() {
     case $1 in
     process_incoming | format_batch | link_catcher | auto_reply) echo fuzz/dict/incoming.dict ;;
+    ansi_reader) echo fuzz/dict/ansi.dict ;;
     leading_number | settings_values) echo fuzz/dict/number.dict ;;
     *) [ -f "fuzz/dict/$1.dict" ] && echo "fuzz/dict/$1.dict" ;;
     esac

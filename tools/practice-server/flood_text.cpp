@@ -1,6 +1,7 @@
 #include "flood_text.h"
 
 #include "game.h"
+#include "game_colours.h"
 #include "world.h"
 
 #include <algorithm>
@@ -13,8 +14,8 @@ constexpr std::string_view kNop = "\xFF\xF1";
 
 } // namespace
 
-FloodText::FloodText(std::uint32_t seed, std::uint64_t totalBytes)
-    : m_chatter(seed), m_remaining(totalBytes), m_room(kStartRoom) {}
+FloodText::FloodText(std::uint32_t seed, std::uint64_t totalBytes, bool colour)
+    : m_chatter(seed), m_remaining(totalBytes), m_room(kStartRoom), m_colour(colour) {}
 
 std::string FloodText::next(std::size_t maxBytes) {
     const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, m_remaining));
@@ -35,13 +36,14 @@ std::string FloodText::next(std::size_t maxBytes) {
 void FloodText::addScene() {
     // A walk across the map: 4 is coprime with the nine rooms, so every room comes round.
     m_room = (m_room + 4) % kRoomCount;
-    m_scene += describeRoom(m_room);
-    m_scene += Game::kPrompt;
-    m_scene += m_chatter.next(m_room);
-    m_scene += Game::kPrompt;
-    m_scene += kNop;
-    m_scene += m_chatter.next(m_room);
-    m_scene += Game::kPrompt;
+    std::string scene = describeRoom(m_room);
+    scene += Game::kPrompt;
+    scene += m_chatter.next(m_room);
+    scene += Game::kPrompt;
+    scene += kNop;
+    scene += m_chatter.next(m_room);
+    scene += Game::kPrompt;
+    m_scene += m_colour ? colourEveryFewWords(scene, kColourEvery) : scene;
 }
 
 } // namespace practice

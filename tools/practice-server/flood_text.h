@@ -11,10 +11,13 @@ inline constexpr std::uint64_t kMebibyte = 1024 * 1024;
 
 // Exactly `totalBytes` of game text, handed out in pieces: rooms with long descriptions,
 // prompts without line end, speech and whispers with links, and IAC NOP keep-alives, as a
-// busy game would send them. The last piece may end in the middle of a line.
+// busy game would send them. The last piece may end in the middle of a line. With
+// `colour`, a colour change comes about every kColourEvery bytes.
 class FloodText {
 public:
-    FloodText(std::uint32_t seed, std::uint64_t totalBytes);
+    static constexpr std::size_t kColourEvery = 30;
+
+    FloodText(std::uint32_t seed, std::uint64_t totalBytes, bool colour = false);
 
     // At most `maxBytes`; empty once everything has been handed out.
     std::string next(std::size_t maxBytes);
@@ -27,6 +30,7 @@ private:
     std::uint64_t m_remaining;
     std::string m_scene;
     int m_room;
+    bool m_colour;
 };
 
 } // namespace practice

@@ -31,7 +31,8 @@ std::string_view usage() {
            "  --flood-mb N      send N MiB of game text to each connection, then close\n"
            "  --seed N          seed of the generated chatter (1)\n"
            "  --telnet          negotiate telnet options as TinyMUX does\n"
-           "  --utf8            speak UTF-8 instead of Windows-1252\n";
+           "  --utf8            speak UTF-8 instead of Windows-1252\n"
+           "  --colour          colour the game's text with ANSI codes\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -49,6 +50,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         }
         if (name == "--utf8") {
             options.utf8 = true;
+            continue;
+        }
+        if (name == "--colour") {
+            options.colour = true;
             continue;
         }
         std::string value;

@@ -17,6 +17,7 @@ struct Options {
     std::uint32_t seed = 1;
     bool telnet = false; // negotiate as TinyMUX does when a player connects
     bool utf8 = false;   // speak UTF-8 instead of Windows-1252
+    bool colour = false; // ANSI colours in the game's text (and the flood's)
 };
 
 struct ParsedOptions {

@@ -1,6 +1,7 @@
 #include "practice_server.h"
 
 #include "core/utf8_text.h"
+#include "game_colours.h"
 
 #include <QTcpSocket>
 
@@ -79,8 +80,8 @@ void PracticeServer::accept() {
             }
         });
         if (m_options.floodMb > 0) {
-            connection.flood =
-                std::make_unique<FloodText>(m_options.seed, m_options.floodMb * kMebibyte);
+            connection.flood = std::make_unique<FloodText>(
+                m_options.seed, m_options.floodMb * kMebibyte, m_options.colour);
             connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
             connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { pumpFlood(socket); });
             pumpFlood(socket);
@@ -149,7 +150,10 @@ void PracticeServer::flush() {
         if (connection.flood || connection.offering) {
             continue;
         }
-        const std::string output = m_game.takeOutput(connection.player);
+        std::string output = m_game.takeOutput(connection.player);
+        if (m_options.colour) {
+            output = colourGameText(output);
+        }
         if (!output.empty() && socket->state() == QAbstractSocket::ConnectedState) {
             socket->write(bytes(connection.codec->outgoing(output)));
         }
