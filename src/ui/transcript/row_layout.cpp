@@ -1,5 +1,8 @@
 #include "ui/transcript/row_layout.h"
 
+#include "core/colour_runs.h"
+#include "ui/text_look.h"
+
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPalette>
@@ -41,10 +44,22 @@ std::size_t RowLayout::offsetAt(qreal x, HitTarget target) const {
 }
 
 void RowLayout::draw(QPainter& painter, QPointF origin, std::size_t selStart, std::size_t selEnd,
-                     const QPalette& palette) const {
+                     const QPalette& palette, const ColourRuns& colours) const {
     const qreal height = m_metrics->lineHeight();
     const std::size_t from = std::clamp(selStart, m_begin, m_end);
     const std::size_t to = std::clamp(selEnd, from, m_end);
+    const QColor text = painter.pen().color();
+    const auto spans = colours.spans(m_begin, m_end);
+    std::vector<TextLook> looks;
+    looks.reserve(spans.size());
+    for (const auto& span : spans) {
+        looks.push_back(lookOf(span.attributes, text, palette.color(QPalette::Base)));
+        if (looks.back().background.isValid()) {
+            const qreal left = xOf(span.from);
+            painter.fillRect(QRectF(origin.x() + left, origin.y(), xOf(span.to) - left, height),
+                             looks.back().background);
+        }
+    }
     if (from < to) {
         const qreal left = xOf(from);
         painter.fillRect(QRectF(origin.x() + left, origin.y(), xOf(to) - left, height),
@@ -57,12 +72,43 @@ void RowLayout::draw(QPainter& painter, QPointF origin, std::size_t selStart, st
             palette.brush(QPalette::Highlight));
     }
 
-    const QColor text = painter.pen().color();
-    drawGlyphs(painter, origin, m_begin, from);
-    painter.setPen(palette.color(QPalette::HighlightedText));
+    if (spans.empty()) {
+        drawUnselected(painter, origin, m_begin, m_end, from, to);
+    }
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        painter.setPen(looks[i].foreground);
+        drawUnselected(painter, origin, spans[i].from, spans[i].to, from, to);
+        if (looks[i].underline) {
+            drawUnderline(painter, origin, spans[i].from, spans[i].to, looks[i].foreground);
+        }
+    }
+    const QColor selected = palette.color(QPalette::HighlightedText);
+    painter.setPen(selected);
     drawGlyphs(painter, origin, from, to);
+    for (const auto& span : spans) {
+        if (span.attributes.has(TextAttributes::kUnderline)) {
+            drawUnderline(painter, origin, std::max(span.from, from), std::min(span.to, to),
+                          selected);
+        }
+    }
     painter.setPen(text);
-    drawGlyphs(painter, origin, to, m_end);
+}
+
+void RowLayout::drawUnselected(QPainter& painter, QPointF origin, std::size_t from, std::size_t to,
+                               std::size_t selFrom, std::size_t selTo) const {
+    drawGlyphs(painter, origin, from, std::min(to, selFrom));
+    drawGlyphs(painter, origin, std::max(from, selTo), to);
+}
+
+void RowLayout::drawUnderline(QPainter& painter, QPointF origin, std::size_t from, std::size_t to,
+                              const QColor& colour) const {
+    if (from >= to) {
+        return;
+    }
+    const qreal thickness = std::max<qreal>(1, m_metrics->lineHeight() / 16);
+    const qreal y = origin.y() + m_metrics->ascent() + thickness;
+    const qreal left = xOf(from);
+    painter.fillRect(QRectF(origin.x() + left, y, xOf(to) - left, thickness), colour);
 }
 
 void RowLayout::drawGlyphs(QPainter& painter, QPointF origin, std::size_t from,

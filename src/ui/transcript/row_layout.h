@@ -5,10 +5,13 @@
 #include <cstddef>
 #include <string_view>
 
+class QColor;
 class QPainter;
 class QPalette;
 
 namespace vesk {
+
+class ColourRuns;
 
 // One row as drawn: only the part of it that falls between two content x positions is
 // walked and drawn, so a row of any length costs about a screenful of work. Offsets are
@@ -31,12 +34,18 @@ public:
 
     // `origin` is where content x 0 of this row's top falls in the painter's coordinates.
     // [selStart, selEnd) is the selection in text offsets; a selected line break shows as
-    // a space-wide mark after the row.
+    // a space-wide mark after the row. Text in `colours`' runs takes their looks; the
+    // selection is drawn in the palette's highlight colours over any of them.
     void draw(QPainter& painter, QPointF origin, std::size_t selStart, std::size_t selEnd,
-              const QPalette& palette) const;
+              const QPalette& palette, const ColourRuns& colours) const;
 
 private:
     void drawGlyphs(QPainter& painter, QPointF origin, std::size_t from, std::size_t to) const;
+    // The characters of [from, to) outside [selFrom, selTo), in one colour.
+    void drawUnselected(QPainter& painter, QPointF origin, std::size_t from, std::size_t to,
+                        std::size_t selFrom, std::size_t selTo) const;
+    void drawUnderline(QPainter& painter, QPointF origin, std::size_t from, std::size_t to,
+                       const QColor& colour) const;
 
     std::string_view m_text;
     const RowMetrics* m_metrics;

@@ -463,7 +463,8 @@ void ScreenView::paintEvent(QPaintEvent* event) {
         }
         const RowLayout layout = layoutRow(row);
         paintDecorations(painter, layout, row, origin, top, matches);
-        layout.draw(painter, QPointF(origin, top), selectionStart(), selectionEnd(), palette);
+        layout.draw(painter, QPointF(origin, top), selectionStart(), selectionEnd(), palette,
+                    m_screen.colours());
         // Only part of a row wider than the view was laid out: measure the rest.
         const std::size_t start = m_rows.rowStart(row);
         const std::string_view whole = m_screen.text().substr(start, rowEnd(row) - start);
