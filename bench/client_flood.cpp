@@ -77,7 +77,8 @@ std::optional<PlainFlood> readFloodWithNetcat(const QString& netcat, quint16 por
     return run;
 }
 
-std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem::path& folder) {
+std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem::path& folder,
+                                             bool colours) {
     const QString settings = QString::fromStdU16String((folder / "tarnvik.ini").u16string());
     Client client({settings, folder, QVersionNumber(0, 0, 7), [] {}, nullptr, nullptr});
     MainWindow& window = client.window();
@@ -90,6 +91,7 @@ std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem
         return std::nullopt;
     }
 
+    client.session().setAnsiColours(colours);
     ClientFlood run;
     run.baselineBytes = residentBytes().value_or(0);
     resetPeakResident();
@@ -113,6 +115,7 @@ std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem
     run.peakBytes = peakResidentBytes().value_or(0);
     run.pageFaults = pageFaults().minor - faults;
     run.transcriptBytes = client.session().screen().text().size();
+    run.colourBytes = client.session().screen().colours().memoryBytes();
     if (client.session().caption() != kCaptionRemoteClosed) {
         return std::nullopt;
     }

@@ -19,6 +19,7 @@ struct ClientFlood {
     std::uint64_t baselineBytes = 0; // resident memory before connecting
     std::uint64_t peakBytes = 0;     // the peak of resident memory while connected
     std::uint64_t pageFaults = 0;    // minor faults while connected
+    std::uint64_t colourBytes = 0;   // what the colour runs hold at the end
 };
 
 // The game's flood read by a plain socket that keeps nothing, from the connection request
@@ -31,6 +32,8 @@ std::optional<PlainFlood> readFloodWithNetcat(const QString& netcat, quint16 por
 
 // The whole client, its main window shown, connected to the game: from the connect
 // request until the server's close is reported and the window has painted the last of it.
-std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem::path& folder);
+// `colours` switches "Colori ANSI" on.
+std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem::path& folder,
+                                             bool colours = false);
 
 } // namespace vesk::bench

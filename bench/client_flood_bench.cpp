@@ -1,5 +1,6 @@
 // The whole client against the practice game's flood, beside a plain socket reader and
-// `nc` reading the same flood in the same run, and the client's start-up time:
+// `nc` reading the same flood in the same run, the client with "Colori ANSI" on against
+// the same flood coloured every few words, and the client's start-up time:
 //
 //   vesk_client_bench [--flood-mb N] [--runs N]   (50 MiB and 3 runs unless given)
 //
@@ -27,6 +28,8 @@ constexpr int kStartupRuns = 5;
 constexpr double kPlainRatioTarget = 3;
 constexpr double kNetcatRatioTarget = 5;
 constexpr double kMemoryPerByteTarget = 1.15;
+constexpr double kColourRatioTarget = 1.3;
+constexpr double kColourBytesPerByteTarget = 0.3;
 constexpr double kMebibyte = 1024.0 * 1024.0;
 
 struct Spread {
@@ -82,6 +85,11 @@ int main(int argc, char** argv) {
     if (!game.start({QStringLiteral("--flood-mb"), floodMb})) {
         return fail(qPrintable(QStringLiteral("the practice game did not start: ") + game.error()));
     }
+    vesk::test::PracticeProcess colouredGame(QStringLiteral(VESK_PRACTICE_SERVER));
+    if (!colouredGame.start({QStringLiteral("--flood-mb"), floodMb, QStringLiteral("--colour")})) {
+        return fail(qPrintable(QStringLiteral("the coloured practice game did not start: ") +
+                               colouredGame.error()));
+    }
     const QString netcat = QStandardPaths::findExecutable(QStringLiteral("nc"));
     // Readers alternate within each run so that a passing load on the machine weighs on
     // all alike; each run's ratios are taken within the run.
@@ -90,12 +98,14 @@ int main(int argc, char** argv) {
     std::vector<double> netcatRatios;
     std::vector<double> perByte;
     std::vector<double> faultsPerMib;
+    std::vector<double> colourRatios;
+    std::vector<double> runBytes;
     std::uint64_t received = 0;
     std::uint64_t transcript = 0;
     std::printf("Whole-client flood benchmark, %s platform, transparent huge pages: %s\n",
                 qPrintable(QApplication::platformName()), transparentHugePages().c_str());
     std::printf("  run    plain s      nc s  client s  client/plain  client/nc  "
-                "faults/MiB  memory/byte\n");
+                "faults/MiB  memory/byte  colour s  colour/client\n");
     for (int run = 0; run < runs; ++run) {
         const auto plain = readFloodPlainly(game.port());
         if (!plain) {
@@ -109,6 +119,11 @@ int main(int argc, char** argv) {
         if (!client) {
             return fail("the client did not see the flood end");
         }
+        const auto coloured =
+            readFloodInClient(colouredGame.port(), folder.path().toStdU16String(), true);
+        if (!coloured) {
+            return fail("the client with colours did not see the flood end");
+        }
         received = plain->bytes;
         transcript = client->transcriptBytes;
         const double mib = static_cast<double>(received) / kMebibyte;
@@ -119,11 +134,14 @@ int main(int argc, char** argv) {
         perByte.push_back(static_cast<double>(client->peakBytes - client->baselineBytes) /
                           static_cast<double>(received));
         faultsPerMib.push_back(static_cast<double>(client->pageFaults) / mib);
-        std::printf("  %3d %9.3f %9s %9.3f %13.2f %10s %11.0f %12.3f\n", run + 1, plain->seconds,
-                    nc ? qPrintable(QString::number(nc->seconds, 'f', 3)) : "-", client->seconds,
-                    plainRatios.back(),
+        colourRatios.push_back(coloured->seconds / client->seconds);
+        runBytes.push_back(static_cast<double>(coloured->colourBytes) /
+                           static_cast<double>(coloured->transcriptBytes));
+        std::printf("  %3d %9.3f %9s %9.3f %13.2f %10s %11.0f %12.3f %9.3f %14.2f\n", run + 1,
+                    plain->seconds, nc ? qPrintable(QString::number(nc->seconds, 'f', 3)) : "-",
+                    client->seconds, plainRatios.back(),
                     nc ? qPrintable(QString::number(netcatRatios.back(), 'f', 2)) : "-",
-                    faultsPerMib.back(), perByte.back());
+                    faultsPerMib.back(), perByte.back(), coloured->seconds, colourRatios.back());
         std::fflush(stdout);
     }
     std::vector<double> startups;
@@ -155,6 +173,12 @@ int main(int argc, char** argv) {
     const Spread faults = spread(faultsPerMib);
     std::printf("  page faults per MiB received   %10.0f    (%.0f to %.0f over %zu runs)\n",
                 faults.median, faults.low, faults.high, faultsPerMib.size());
+    printRatio("client time, colours / none", colourRatios, kColourRatioTarget);
+    const Spread colourRuns = spread(runBytes);
+    std::printf("  colour runs per transcript byte%10.3f    (%.3f to %.3f over %zu runs) target at "
+                "most %.2g: %s\n",
+                colourRuns.median, colourRuns.low, colourRuns.high, runBytes.size(),
+                kColourBytesPerByteTarget, verdict(colourRuns.median <= kColourBytesPerByteTarget));
     const Spread startup = spread(startups);
     std::printf("  start-up to window shown       %10.3f s  median of %d runs (first %.3f s)\n",
                 startup.median, kStartupRuns, startups.front());

@@ -1,3 +1,4 @@
+#include "core/ansi_reader.h"
 #include "core/process_incoming.h"
 
 #include <benchmark/benchmark.h>
@@ -66,15 +67,21 @@ std::string mudText(std::size_t size) {
     return text;
 }
 
+const ReplySettings kReply{true, "Sono via, torno presto.", 0};
+
+std::vector<std::string_view> batchesOf(std::string_view text, std::size_t batchSize) {
+    std::vector<std::string_view> batches;
+    for (std::size_t at = 0; at < text.size(); at += batchSize) {
+        batches.push_back(text.substr(at, batchSize));
+    }
+    return batches;
+}
+
 void BM_ProcessIncoming(benchmark::State& state) {
     const auto batchSize = static_cast<std::size_t>(state.range(0));
     const std::string text = mudText(4 << 20);
-    std::vector<std::string_view> batches;
-    for (std::size_t at = 0; at < text.size(); at += batchSize) {
-        batches.push_back(std::string_view(text).substr(at, batchSize));
-    }
+    const std::vector<std::string_view> batches = batchesOf(text, batchSize);
     NullClipboard clipboard;
-    const ReplySettings reply{true, "Sono via, torno presto.", 0};
     std::size_t sent = 0;
     const LineSender send = [&sent](std::string_view line) { sent += line.size(); };
 
@@ -83,7 +90,7 @@ void BM_ProcessIncoming(benchmark::State& state) {
         Screen screen;
         state.ResumeTiming();
         for (auto batch : batches) {
-            ProcessIncoming(screen, std::string(batch), clipboard, reply, send);
+            ProcessIncoming(screen, std::string(batch), clipboard, kReply, send);
         }
         benchmark::DoNotOptimize(screen.text().data());
     }
@@ -91,5 +98,63 @@ void BM_ProcessIncoming(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ProcessIncoming)->Arg(512)->Arg(4096)->Arg(64 << 10)->Unit(benchmark::kMillisecond);
+
+// The same text with a colour change at the first space after every 30 bytes, read with
+// colours on: the ANSI reader, the formatter's copied spans and the runs. Compare with
+// BM_ProcessIncoming at the same batch size.
+std::string colouredEveryFewWords(std::string_view text) {
+    constexpr std::array<std::string_view, 6> kChanges{
+        "\x1B[31m", "\x1B[1;32m", "\x1B[38;5;208m", "\x1B[0;4;36m", "\x1B[48;2;9;9;60m", "\x1B[0m"};
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    std::size_t since = 0;
+    std::size_t turn = 0;
+    for (char c : text) {
+        out.push_back(c);
+        if (c == ' ' && ++since >= 30) {
+            out.append(kChanges[turn++ % kChanges.size()]);
+            since = 0;
+        } else if (c != ' ') {
+            ++since;
+        }
+    }
+    return out;
+}
+
+void BM_ProcessIncomingColoured(benchmark::State& state) {
+    const auto batchSize = static_cast<std::size_t>(state.range(0));
+    const std::string text = colouredEveryFewWords(mudText(4 << 20));
+    const std::vector<std::string_view> batches = batchesOf(text, batchSize);
+    NullClipboard clipboard;
+    std::size_t sent = 0;
+    const LineSender send = [&sent](std::string_view line) { sent += line.size(); };
+    double runBytesPerByte = 0;
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        Screen screen;
+        AnsiReader reader;
+        AttributeChanges changes;
+        state.ResumeTiming();
+        for (auto batch : batches) {
+            std::string shown;
+            shown.reserve(batch.size());
+            reader.read(batch, shown, changes);
+            ProcessIncomingText(screen, std::move(shown), clipboard, kReply, send,
+                                TextEncoding::Windows1252, &changes);
+        }
+        benchmark::DoNotOptimize(screen.text().data());
+        runBytesPerByte = static_cast<double>(screen.colours().memoryBytes()) /
+                          static_cast<double>(screen.text().size());
+    }
+    benchmark::DoNotOptimize(sent);
+    state.counters["run_bytes_per_byte"] = runBytesPerByte;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ProcessIncomingColoured)
+    ->Arg(512)
+    ->Arg(4096)
+    ->Arg(64 << 10)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

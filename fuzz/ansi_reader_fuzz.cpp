@@ -93,15 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AttributeChanges changes;
     for (auto batch : batches) {
         std::string text;
+        // The pipeline takes the no-operation pairs out of the bytes, before the reader.
         reader.read(RemoveIacNop(batch), text, changes);
-        if (text.find(kIacNop) != std::string::npos) {
-            // A pair that met only when a sequence between its bytes went stays in the
-            // coloured transcript: the pairs are taken out of the bytes, before the reader.
-            break;
-        }
-        ProcessIncoming(plain, text, clipboard, reply, [](std::string_view) {});
-        ProcessIncoming(
-            coloured, text, clipboard, reply, [](std::string_view) {}, &changes);
+        ProcessIncomingText(plain, text, clipboard, reply, [](std::string_view) {});
+        ProcessIncomingText(
+            coloured, text, clipboard, reply, [](std::string_view) {}, TextEncoding::Windows1252,
+            &changes);
         FUZZ_CHECK(coloured.text() == plain.text());
     }
     const auto spans = coloured.colours().spans(0, coloured.text().size());

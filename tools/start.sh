@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Installs, builds and starts the client together with the practice game on
 # 127.0.0.1:8010, the connection dialog's default port; the game stops when the client
-# ends. --no-practice starts the client alone, to play a real game. Other arguments go
-# to the client.
+# ends. --no-practice starts the client alone, to play a real game; --colour makes the
+# game colour its text with ANSI codes. Other arguments go to the client.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 practice=1
+colour=()
 args=()
 for arg in "$@"; do
     if [ "$arg" = --no-practice ]; then
         practice=0
+    elif [ "$arg" = --colour ]; then
+        colour=(--colour)
     else
         args+=("$arg")
     fi
@@ -34,7 +37,7 @@ trap stop_server EXIT
 
 if ((practice)); then
     server_log=$(mktemp)
-    build/tools/practice-server/vesk-practice-server --port 8010 >"$server_log" 2>&1 &
+    build/tools/practice-server/vesk-practice-server --port 8010 "${colour[@]+"${colour[@]}"}" >"$server_log" 2>&1 &
     server_pid=$!
     # It prints "listening on ..." once it listens, or exits with the reason.
     for _ in $(seq 100); do

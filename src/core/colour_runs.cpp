@@ -44,7 +44,9 @@ void ColourRuns::add(std::size_t offset, const TextAttributes& attributes) {
     std::uint16_t style = styleOf(attributes);
     if (m_count > 0) {
         const Position last{m_blocks.size() - 1, m_blocks.back()->count - 1u};
-        if (offsetOf(last) >= offset) {
+        // An offset before the last run's would break the order the lookups rely on.
+        offset = std::max(offset, offsetOf(last));
+        if (offsetOf(last) == offset) {
             // Nothing was drawn in the last run's look: it gives way.
             dropLast();
             if (m_count == 0 && style == 0) {

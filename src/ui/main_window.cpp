@@ -149,6 +149,9 @@ void MainWindow::buildToolsMenu() {
     m_logAction = addToolOption(
         tools, "menu_strumenti_registra", QStringLiteral("Registra la sessio&ne"),
         &ClientSettings::recordSession, &ClientSettings::setRecordSession, &MainWindow::toggleLog);
+    m_ansi = addToolOption(tools, "menu_strumenti_ansi", QStringLiteral("Colori ANS&I"),
+                           &ClientSettings::ansiColours, &ClientSettings::setAnsiColours,
+                           &MainWindow::toggleAnsiColours);
 }
 
 QAction* MainWindow::addCommand(QMenu* menu, const char* name, const QString& caption,
@@ -183,6 +186,7 @@ void MainWindow::load() {
 
     m_parts.session.setEcho(m_settings.echo());
     m_echo->setChecked(m_parts.session.echo());
+    m_parts.session.setAnsiColours(m_ansi->isChecked());
 
     QFont font = m_screen->font();
     font.setFamily(fromCp1252(m_settings.fontName()));
@@ -324,6 +328,10 @@ void MainWindow::chooseFont() {
 
 void MainWindow::toggleEcho() {
     m_parts.session.toggleEcho();
+}
+
+void MainWindow::toggleAnsiColours() {
+    m_parts.session.setAnsiColours(m_ansi->isChecked());
 }
 
 void MainWindow::showAboutDialog() {

@@ -94,6 +94,7 @@ private:
     void clearScreen();
     void chooseFont();
     void toggleEcho();
+    void toggleAnsiColours();
     void showAboutDialog();
     void showFindBar();
     void toggleSplit();
@@ -121,6 +122,7 @@ private:
     QAction* m_echo = nullptr;
     QAction* m_split = nullptr;
     QAction* m_logAction = nullptr;
+    QAction* m_ansi = nullptr;
     CommandHistory m_history;
     std::unique_ptr<RunningLog> m_log;
     int m_logObserver = 0;

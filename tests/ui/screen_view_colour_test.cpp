@@ -1,7 +1,7 @@
-#include "ui/screen_view.h"
+#include "ui/transcript/screen_view.h"
 
 #include "core/screen.h"
-#include "ui/text_look.h"
+#include "ui/transcript/text_look.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -92,8 +92,7 @@ TEST_F(ScreenViewColours, EachRunIsDrawnInItsLook) {
     const int baseline = underlined.top() + qRound(QFontMetricsF(view->font()).ascent());
     EXPECT_TRUE(has(image, underlined, kYellow));
     EXPECT_TRUE(has(image, underlined.adjusted(0, baseline - underlined.top() + 1, 0, 0), kYellow));
-    EXPECT_FALSE(
-        has(image, runRect(4 - 4).adjusted(0, baseline - underlined.top() + 1, 0, 0), kRed));
+    EXPECT_FALSE(has(image, runRect(0).adjusted(0, baseline - underlined.top() + 1, 0, 0), kRed));
 
     EXPECT_TRUE(has(image, runRect(5), kTranscriptColor));
 }

@@ -37,6 +37,7 @@ TEST_F(ClientTest, ToolsMenuSitsBetweenOptionsAndHelp) {
         {"menu_strumenti_dividi", "&Dividi lo schermo durante la lettura", {}, true},
         {"menu_strumenti_ricollegati", "Ricolle&gati", QKeySequence(Qt::CTRL | Qt::Key_R), false},
         {"menu_strumenti_registra", "Registra la sessio&ne", {}, true},
+        {"menu_strumenti_ansi", "Colori ANS&I", {}, true},
     };
     const QList<QAction*> actions = menus[1]->menu()->actions();
     ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(items)));

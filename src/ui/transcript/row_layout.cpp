@@ -1,7 +1,7 @@
 #include "ui/transcript/row_layout.h"
 
 #include "core/colour_runs.h"
-#include "ui/text_look.h"
+#include "ui/transcript/text_look.h"
 
 #include <QGlyphRun>
 #include <QPainter>

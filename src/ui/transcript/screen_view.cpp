@@ -369,7 +369,7 @@ void ScreenView::paintLiveEnd(QPainter& painter, const QRect& area) const {
         const RowLayout layout(text, m_rows.rowStart(row), rowEnd(row), m_metrics,
                                scrolled - kMargin, scrolled + area.width());
         layout.draw(painter, QPointF(kMargin - scrolled, top), selectionStart(), selectionEnd(),
-                    palette);
+                    palette, m_screen.colours());
     }
 }
 

@@ -31,7 +31,8 @@ inline const QColor kTranscriptBackground(0, 0, 0);
 // TXTScreen: the transcript view. It draws straight from the Screen's text, the one
 // copy of the transcript, and follows its change notifications: an append costs time
 // in proportion to what was appended, and only the visible part of the visible rows is
-// ever drawn. Rows are the text between CR LF pairs, never wrapped.
+// ever drawn. Rows are the text between CR LF pairs, never wrapped. Text in the Screen's
+// colour runs is drawn in their colours, the rest in the transcript colour.
 //
 // Selections are offsets in the screen text (one character a byte), so what is copied
 // is exactly the selected characters, CR LF kept.
@@ -46,7 +47,7 @@ public:
 
     // Sets the view's palette to the transcript colour on black. Rows are drawn in the
     // palette's text colour, so this colours the whole transcript, and restores it after a
-    // palette change.
+    // palette change. Text in colour runs keeps their colours.
     void ColorScreen();
     std::size_t rowCount() const { return m_rows.rowCount(); }
     std::size_t rowStartOf(std::size_t row) const { return m_rows.rowStart(row); }

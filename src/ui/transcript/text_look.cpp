@@ -1,4 +1,4 @@
-#include "ui/text_look.h"
+#include "ui/transcript/text_look.h"
 
 namespace vesk {
 
