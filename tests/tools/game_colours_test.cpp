@@ -53,7 +53,7 @@ TEST(PracticeColours, FloodChangesColourAboutEveryThirtyBytes) {
         changes += c == '\x1B' ? 1 : 0;
     }
     const std::size_t every = text.size() / changes;
-    EXPECT_GE(every, 25u);
+    EXPECT_GE(every, 20u);
     EXPECT_LE(every, 40u);
     EXPECT_NE(text.find("\x1B[38;2;200;120;40m"), std::string::npos);
 }

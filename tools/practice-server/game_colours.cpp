@@ -30,6 +30,11 @@ bool isDescription(std::string_view line) {
 }
 
 void appendColoured(std::string& out, std::string_view line) {
+    // Text that follows a prompt shares its line: the prompt keeps its own look.
+    while (line.starts_with("> ")) {
+        out.append("> ");
+        line.remove_prefix(2);
+    }
     const auto wrap = [&](std::string_view code) { out.append(code).append(line).append(kReset); };
     if (isRoomName(line)) {
         wrap("\x1B[1;36m");
