@@ -12,11 +12,7 @@ TEST_F(PlayerTest, TheSavedTranscriptHoldsTheScreenByteForByte) {
     ASSERT_TRUE(waitForText("Uscite:", mark));
 
     const std::filesystem::path file = programFolder() / "log.txt";
-    save->answer = file;
-    const std::string shown(screenText());
-    press(Qt::Key_F6);
-
-    ASSERT_TRUE(waitForText(" bytes sul disco\r\n\r\n", shown.size()));
+    const std::string shown = saveWithF6(file);
     // Windows-1252 on the screen and in the file alike: the game's "è" is one byte.
     EXPECT_EQ(ReadFileBytes(file), shown);
     EXPECT_NE(shown.find("\xE8"), std::string::npos);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/client.h"
-#include "qt_text/encoded_text.h"
 #include "platform/qt/qt_settings_store.h"
+#include "qt_text/encoded_text.h"
 #include "support/modal_dialog.h"
 #include "support/practice_process.h"
 #include "support/wait_until.h"
@@ -53,9 +53,9 @@ protected:
 
         auto saveDialog = std::make_unique<AnsweringSaveDialog>();
         save = saveDialog.get();
-        client = std::make_unique<Client>(ClientSetup{settingsFile(), programFolder(),
-                                                      QVersionNumber(0, 0, 7), [this] { ++quits; },
-                                                      std::move(saveDialog), nullptr});
+        client = std::make_unique<Client>(ClientSetup{
+            settingsFile(), programFolder(), QVersionNumber(0, 0, 7), [this] { ++quits; },
+            std::move(saveDialog), nullptr, programFolder() / "log"});
         window().show();
         window().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
@@ -124,6 +124,16 @@ protected:
             QApplication::sendEvent(line, &key);
         }
         QTest::keyClick(line, Qt::Key_Return);
+    }
+
+    // Saves the transcript with F6 under the name given to the save dialog and waits for
+    // the report; returns what the screen held when F6 was pressed.
+    std::string saveWithF6(const std::filesystem::path& file) {
+        save->answer = file;
+        std::string shown(screenText());
+        press(Qt::Key_F6);
+        EXPECT_TRUE(waitForText(" bytes sul disco\r\n\r\n", shown.size()));
+        return shown;
     }
 
     // Waits for the text to appear on the screen after `from`.
