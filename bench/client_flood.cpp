@@ -1,6 +1,7 @@
 #include "client_flood.h"
 
 #include "app/client.h"
+#include "platform/qt/qt_settings_store.h"
 #include "process_usage.h"
 #include "ui/transcript/screen_view.h"
 
@@ -8,9 +9,13 @@
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+
+#include <filesystem>
+#include <system_error>
 
 namespace vesk::bench {
 namespace {
@@ -34,6 +39,16 @@ public:
 private:
     QEventLoop& m_loop;
 };
+
+// What the running log wrote, in all its day files.
+std::uintmax_t loggedBytes(const std::filesystem::path& folder) {
+    std::uintmax_t total = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        total += entry.file_size(error);
+    }
+    return total;
+}
 
 } // namespace
 
@@ -78,9 +93,12 @@ std::optional<PlainFlood> readFloodWithNetcat(const QString& netcat, quint16 por
 }
 
 std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem::path& folder,
-                                             bool colours) {
+                                             const FloodOptions& options) {
     const QString settings = QString::fromStdU16String((folder / "tarnvik.ini").u16string());
-    Client client({settings, folder, QVersionNumber(0, 0, 7), [] {}, nullptr, nullptr});
+    QtSettingsStore(settings).write("strumenti", "RegistraSessione", options.log ? "1" : "0");
+    std::filesystem::remove_all(folder / "log");
+    Client client(
+        {settings, folder, QVersionNumber(0, 0, 7), [] {}, nullptr, nullptr, folder / "log"});
     MainWindow& window = client.window();
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
@@ -90,8 +108,17 @@ std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem
     if (view == nullptr) {
         return std::nullopt;
     }
+    for (int row = 0; row < options.rowsBefore; ++row) {
+        client.session().screen().append("Una riga letta prima della piena.\r\n");
+    }
+    if (options.readingBack) {
+        view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+        if (!view->splitOpen()) {
+            return std::nullopt;
+        }
+    }
 
-    client.session().setAnsiColours(colours);
+    client.session().setAnsiColours(options.colours);
     ClientFlood run;
     run.baselineBytes = residentBytes().value_or(0);
     resetPeakResident();
@@ -102,6 +129,8 @@ std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem
     client.session().addObserver(&end);
     QTimer::singleShot(kTimeLimitMs, &loop, &QEventLoop::quit);
 
+    const std::size_t shownBefore = client.session().screen().text().size();
+    const double cpuStart = processorSeconds();
     QElapsedTimer timer;
     timer.start();
     client.session().connectRequest("127.0.0.1", std::to_string(port));
@@ -110,12 +139,19 @@ std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem
     // painted after the close.
     view->repaint();
     run.seconds = seconds(timer);
+    run.cpuSeconds = processorSeconds() - cpuStart;
 
     client.session().removeObserver(&end);
     run.peakBytes = peakResidentBytes().value_or(0);
     run.pageFaults = pageFaults().minor - faults;
     run.transcriptBytes = client.session().screen().text().size();
     run.colourBytes = client.session().screen().colours().memoryBytes();
+    if (options.readingBack && !view->splitOpen()) {
+        return std::nullopt;
+    }
+    if (options.log && loggedBytes(folder / "log") < run.transcriptBytes - shownBefore) {
+        return std::nullopt;
+    }
     if (client.session().caption() != kCaptionRemoteClosed) {
         return std::nullopt;
     }

@@ -15,6 +15,9 @@ struct PlainFlood {
 
 struct ClientFlood {
     double seconds = 0;
+    // This process's processor time over the same span: what the client itself spent,
+    // less swayed than `seconds` by other work on a shared machine.
+    double cpuSeconds = 0;
     std::uint64_t transcriptBytes = 0;
     std::uint64_t baselineBytes = 0; // resident memory before connecting
     std::uint64_t peakBytes = 0;     // the peak of resident memory while connected
@@ -30,10 +33,22 @@ std::optional<PlainFlood> readFloodPlainly(quint16 port);
 // nullopt when it fails or does not end within the time limit.
 std::optional<PlainFlood> readFloodWithNetcat(const QString& netcat, quint16 port);
 
+// What the player has on while the flood arrives.
+struct FloodOptions {
+    // Some rows are on the screen before the flood; the player has scrolled up among them,
+    // so the view is split and its lower pane follows the flood.
+    bool readingBack = false;
+    // The running log writes the flood into a day file under `folder`.
+    bool log = false;
+    // "Colori ANSI" on.
+    bool colours = false;
+    // Rows put on the screen before the flood, in every run alike.
+    int rowsBefore = 0;
+};
+
 // The whole client, its main window shown, connected to the game: from the connect
 // request until the server's close is reported and the window has painted the last of it.
-// `colours` switches "Colori ANSI" on.
 std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem::path& folder,
-                                             bool colours = false);
+                                             const FloodOptions& options = {});
 
 } // namespace vesk::bench

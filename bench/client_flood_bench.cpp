@@ -1,6 +1,7 @@
 // The whole client against the practice game's flood, beside a plain socket reader and
 // `nc` reading the same flood in the same run, the client with "Colori ANSI" on against
-// the same flood coloured every few words, and the client's start-up time:
+// the same flood coloured every few words, the client with the view split and with the
+// running log on beside neither, and the client's start-up time:
 //
 //   vesk_client_bench [--flood-mb N] [--runs N]   (50 MiB and 3 runs unless given)
 //
@@ -30,6 +31,8 @@ constexpr double kNetcatRatioTarget = 5;
 constexpr double kMemoryPerByteTarget = 1.15;
 constexpr double kColourRatioTarget = 1.3;
 constexpr double kColourBytesPerByteTarget = 0.3;
+constexpr double kSplitRatioTarget = 1.10;
+constexpr double kLogRatioTarget = 1.20;
 constexpr double kMebibyte = 1024.0 * 1024.0;
 
 struct Spread {
@@ -47,11 +50,23 @@ const char* verdict(bool met) {
     return met ? "within target" : "OVER TARGET";
 }
 
-void printRatio(const char* what, const std::vector<double>& ratios, double target) {
+// The median of one ratio per run and its spread; a verdict where there is a target.
+void printRatio(const char* what, const std::vector<double>& ratios,
+                std::optional<double> target = std::nullopt) {
     const Spread s = spread(ratios);
-    std::printf("  %-30s %10.2f    (%.2f to %.2f over %zu runs) target at most %.2g: %s\n", what,
-                s.median, s.low, s.high, ratios.size(), target, verdict(s.median <= target));
+    std::printf("  %-30s %10.2f    (%.2f to %.2f over %zu runs)", what, s.median, s.low, s.high,
+                ratios.size());
+    if (target) {
+        std::printf(" target at most %.2g: %s", *target, verdict(s.median <= *target));
+    }
+    std::printf("\n");
 }
+
+// Each comfort's time over the time with neither, one ratio per run.
+struct ComfortRatios {
+    std::vector<double> split;
+    std::vector<double> log;
+};
 
 int fail(const char* what) {
     std::fprintf(stderr, "vesk_client_bench: %s\n", what);
@@ -119,8 +134,8 @@ int main(int argc, char** argv) {
         if (!client) {
             return fail("the client did not see the flood end");
         }
-        const auto coloured =
-            readFloodInClient(colouredGame.port(), folder.path().toStdU16String(), true);
+        const auto coloured = readFloodInClient(colouredGame.port(), folder.path().toStdU16String(),
+                                                {.colours = true});
         if (!coloured) {
             return fail("the client with colours did not see the flood end");
         }
@@ -144,6 +159,37 @@ int main(int argc, char** argv) {
                     faultsPerMib.back(), perByte.back(), coloured->seconds, colourRatios.back());
         std::fflush(stdout);
     }
+
+    // The comforts' cost: the same flood with the view split while reading back, and with
+    // the running log on, beside runs with neither. Each run takes the three in a turned
+    // order, so that none is always the first after the other runs.
+    constexpr int kRowsBefore = 400;
+    const FloodOptions kinds[] = {{.rowsBefore = kRowsBefore},
+                                  {.readingBack = true, .rowsBefore = kRowsBefore},
+                                  {.log = true, .rowsBefore = kRowsBefore}};
+    std::vector<double> neitherTimes;
+    std::vector<double> neitherCpu;
+    ComfortRatios wall;
+    ComfortRatios cpu;
+    for (int run = 0; run < runs; ++run) {
+        ClientFlood flood[3];
+        for (int k = 0; k < 3; ++k) {
+            const int kind = (run + k) % 3;
+            const auto client =
+                readFloodInClient(game.port(), folder.path().toStdU16String(), kinds[kind]);
+            if (!client) {
+                return fail("a client with the comforts did not see the flood end");
+            }
+            flood[kind] = *client;
+        }
+        neitherTimes.push_back(flood[0].seconds);
+        neitherCpu.push_back(flood[0].cpuSeconds);
+        wall.split.push_back(flood[1].seconds / flood[0].seconds);
+        wall.log.push_back(flood[2].seconds / flood[0].seconds);
+        cpu.split.push_back(flood[1].cpuSeconds / flood[0].cpuSeconds);
+        cpu.log.push_back(flood[2].cpuSeconds / flood[0].cpuSeconds);
+    }
+
     std::vector<double> startups;
     for (int run = 0; run < kStartupRuns; ++run) {
         const auto seconds = measureStartup(QApplication::applicationFilePath(), folder.path());
@@ -179,6 +225,15 @@ int main(int argc, char** argv) {
                 "most %.2g: %s\n",
                 colourRuns.median, colourRuns.low, colourRuns.high, runBytes.size(),
                 kColourBytesPerByteTarget, verdict(colourRuns.median <= kColourBytesPerByteTarget));
+    std::printf(
+        "  flood with neither comfort     %10.3f s  (%.3f s processor), median of %d runs\n",
+        spread(neitherTimes).median, spread(neitherCpu).median, runs);
+    // The targets are on time; processor time shows what the client itself added, less
+    // swayed by the load of a shared machine.
+    printRatio("split open / neither, time", wall.split, kSplitRatioTarget);
+    printRatio("split open / neither, CPU", cpu.split);
+    printRatio("log on / neither, time", wall.log, kLogRatioTarget);
+    printRatio("log on / neither, CPU", cpu.log);
     const Spread startup = spread(startups);
     std::printf("  start-up to window shown       %10.3f s  median of %d runs (first %.3f s)\n",
                 startup.median, kStartupRuns, startups.front());

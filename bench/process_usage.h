@@ -26,6 +26,16 @@ inline PageFaults pageFaults() {
             static_cast<std::uint64_t>(usage.ru_majflt)};
 }
 
+// This process's processor time so far, user and system, in seconds.
+inline double processorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // A line of /proc/self/status such as "VmHWM:    123456 kB", in bytes.
 inline std::optional<std::uint64_t> statusBytes(std::string_view field) {
     std::ifstream status("/proc/self/status");
