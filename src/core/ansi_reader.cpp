@@ -25,6 +25,18 @@ void noteChange(std::size_t offset, const TextAttributes& attributes, AttributeC
     changes.push_back({offset, attributes});
 }
 
+// The attributes that are on or off, with the codes that set and reset them.
+struct SgrFlag {
+    unsigned set;
+    unsigned reset;
+    TextAttributes::Flag attribute;
+};
+constexpr SgrFlag kSgrFlags[] = {
+    {1, 22, TextAttributes::kBold},
+    {4, 24, TextAttributes::kUnderline},
+    {7, 27, TextAttributes::kReverse},
+};
+
 } // namespace
 
 void AnsiReader::reset() {
@@ -202,32 +214,21 @@ void AnsiReader::applySgr() {
     for (std::size_t i = 0; i < m_count;) {
         const unsigned code = m_params[i];
         // A colon-joined tail of an attribute other than 38/48 belongs to it (4:3 is a
-        // curly underline: still an underline; 4:0 is none).
+        // curly underline: still an underline; a tail of 0, as in 4:0, is none).
         std::size_t next = i + 1;
         while (next < m_count && m_joined[next]) {
             ++next;
         }
+        for (const SgrFlag& flag : kSgrFlags) {
+            if (code == flag.set) {
+                a.set(flag.attribute, next == i + 1 || m_params[i + 1] != 0);
+            } else if (code == flag.reset) {
+                a.set(flag.attribute, false);
+            }
+        }
         switch (code) {
         case 0:
             a = TextAttributes{};
-            break;
-        case 1:
-            a.set(TextAttributes::kBold, true);
-            break;
-        case 4:
-            a.set(TextAttributes::kUnderline, next == i + 1 || m_params[i + 1] != 0);
-            break;
-        case 7:
-            a.set(TextAttributes::kReverse, true);
-            break;
-        case 22:
-            a.set(TextAttributes::kBold, false);
-            break;
-        case 24:
-            a.set(TextAttributes::kUnderline, false);
-            break;
-        case 27:
-            a.set(TextAttributes::kReverse, false);
             break;
         case 38:
             next = extendedColour(i, a.foreground);
