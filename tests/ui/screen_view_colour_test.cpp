@@ -1,5 +1,6 @@
 #include "ui/transcript/screen_view.h"
 
+#include "core/folded_search.h"
 #include "core/screen.h"
 #include "ui/transcript/text_look.h"
 
@@ -97,18 +98,40 @@ TEST_F(ScreenViewColours, EachRunIsDrawnInItsLook) {
     EXPECT_TRUE(has(image, runRect(5), kTranscriptColor));
 }
 
-TEST_F(ScreenViewColours, SelectionIsDrawnInTheHighlightOverAnyLook) {
-    view->setSelection(m_row, m_row + 25);
-    const QImage image = grab();
+TEST_F(ScreenViewColours, SelectionAndFoundTextKeepTheirColoursOverAnyLook) {
     const QPalette& palette = view->viewport()->palette();
-    for (int run = 0; run < 5; ++run) {
-        const QRect rect = runRect(run);
-        SCOPED_TRACE(run);
-        EXPECT_EQ(image.pixelColor(rect.left() + 1, rect.top() + 1),
-                  palette.color(QPalette::Highlight));
-        EXPECT_TRUE(has(image, rect, palette.color(QPalette::HighlightedText)));
-        EXPECT_FALSE(has(image, rect, kRed));
-        EXPECT_FALSE(has(image, rect, kBlue));
+    const struct {
+        const char* name;
+        bool select;
+        QColor background;
+        QColor text;
+    } cases[] = {
+        {"selection", true, palette.color(QPalette::Highlight),
+         palette.color(QPalette::HighlightedText)},
+        {"found text", false, kMatchBackground, kTranscriptColor},
+    };
+    for (const auto& marked : cases) {
+        SCOPED_TRACE(marked.name);
+        // The first five runs are marked, the last is not.
+        if (marked.select) {
+            view->setSelection(m_row, m_row + 25);
+        } else {
+            view->setSelection(m_row, m_row);
+            view->setHighlight(FoldedPattern(std::string(25, 'h')));
+        }
+        const QImage image = grab();
+        for (int run = 0; run < 5; ++run) {
+            const QRect rect = runRect(run);
+            SCOPED_TRACE(run);
+            EXPECT_EQ(image.pixelColor(rect.left() + 1, rect.top() + 1), marked.background);
+            EXPECT_TRUE(has(image, rect, marked.text));
+            for (const QColor& look : {kRed, kBlue, kUnreadableBlackShownAs, kYellow}) {
+                EXPECT_FALSE(has(image, rect, look)) << qPrintable(look.name());
+            }
+        }
+        EXPECT_EQ(image.pixelColor(runRect(5).left() + 1, runRect(5).top() + 1),
+                  kTranscriptBackground);
+        view->setHighlight(FoldedPattern());
     }
 }
 

@@ -43,43 +43,59 @@ std::size_t RowLayout::offsetAt(qreal x, HitTarget target) const {
     return m_metrics->offsetAtX(m_text, m_begin, m_end, m_x, x, target);
 }
 
-void RowLayout::draw(QPainter& painter, QPointF origin, std::size_t selStart, std::size_t selEnd,
+void RowLayout::draw(QPainter& painter, QPointF origin, const RowMarks& marks,
                      const QPalette& palette, const ColourRuns& colours) const {
-    const qreal height = m_metrics->lineHeight();
-    const std::size_t from = std::clamp(selStart, m_begin, m_end);
-    const std::size_t to = std::clamp(selEnd, from, m_end);
+    const std::size_t from = std::clamp(marks.selStart, m_begin, m_end);
+    const std::size_t to = std::clamp(marks.selEnd, from, m_end);
     const QColor text = painter.pen().color();
-    const auto spans = colours.spans(m_begin, m_end);
+    auto spans = colours.spans(m_begin, m_end);
     std::vector<TextLook> looks;
     looks.reserve(spans.size());
     for (const auto& span : spans) {
         looks.push_back(lookOf(span.attributes, text, palette.color(QPalette::Base)));
         if (looks.back().background.isValid()) {
-            const qreal left = xOf(span.from);
-            painter.fillRect(QRectF(origin.x() + left, origin.y(), xOf(span.to) - left, height),
-                             looks.back().background);
+            fill(painter, origin, span.from, span.to, looks.back().background);
         }
     }
-    if (from < to) {
-        const qreal left = xOf(from);
-        painter.fillRect(QRectF(origin.x() + left, origin.y(), xOf(to) - left, height),
+    if (spans.empty()) {
+        spans.push_back({m_begin, m_end, TextAttributes{}});
+        looks.push_back({text, QColor(), false});
+    }
+    // The matches that reach into the walked part of the row.
+    auto match = std::partition_point(marks.matches.begin(), marks.matches.end(),
+                                      [this](const TextRange& r) { return r.end <= m_begin; });
+    for (auto m = match; m != marks.matches.end() && m->start < m_end; ++m) {
+        fill(painter, origin, std::max(m->start, m_begin), std::min(m->end, m_end),
+             marks.matchBackground);
+    }
+    fill(painter, origin, from, to, palette.color(QPalette::Highlight));
+    const bool breakSelected = marks.selStart <= m_rowEnd && m_rowEnd < marks.selEnd;
+    if (breakSelected && reachesRowEnd()) {
+        painter.fillRect(QRectF(origin.x() + rightEdge(), origin.y(), m_metrics->spaceWidth(),
+                                m_metrics->lineHeight()),
                          palette.brush(QPalette::Highlight));
     }
-    const bool breakSelected = selStart <= m_rowEnd && m_rowEnd < selEnd;
-    if (breakSelected && reachesRowEnd()) {
-        painter.fillRect(
-            QRectF(origin.x() + rightEdge(), origin.y(), m_metrics->spaceWidth(), height),
-            palette.brush(QPalette::Highlight));
-    }
 
-    if (spans.empty()) {
-        drawUnselected(painter, origin, m_begin, m_end, from, to);
-    }
+    // Each span in its look, but found text in the plain colour, so that it reads on the
+    // match background whatever the server chose.
     for (std::size_t i = 0; i < spans.size(); ++i) {
-        painter.setPen(looks[i].foreground);
-        drawUnselected(painter, origin, spans[i].from, spans[i].to, from, to);
-        if (looks[i].underline) {
-            drawUnderline(painter, origin, spans[i].from, spans[i].to, looks[i].foreground);
+        std::size_t at = spans[i].from;
+        while (at < spans[i].to) {
+            while (match != marks.matches.end() && match->end <= at) {
+                ++match;
+            }
+            const bool inMatch = match != marks.matches.end() && match->start <= at;
+            std::size_t until = spans[i].to;
+            if (match != marks.matches.end()) {
+                until = std::min(until, inMatch ? match->end : match->start);
+            }
+            const QColor& colour = inMatch ? text : looks[i].foreground;
+            painter.setPen(colour);
+            drawUnselected(painter, origin, at, until, from, to);
+            if (looks[i].underline) {
+                drawUnderline(painter, origin, at, until, colour);
+            }
+            at = until;
         }
     }
     const QColor selected = palette.color(QPalette::HighlightedText);
@@ -98,6 +114,16 @@ void RowLayout::drawUnselected(QPainter& painter, QPointF origin, std::size_t fr
                                std::size_t selFrom, std::size_t selTo) const {
     drawGlyphs(painter, origin, from, std::min(to, selFrom));
     drawGlyphs(painter, origin, std::max(from, selTo), to);
+}
+
+void RowLayout::fill(QPainter& painter, QPointF origin, std::size_t from, std::size_t to,
+                     const QColor& colour) const {
+    if (from >= to) {
+        return;
+    }
+    const qreal left = xOf(from);
+    painter.fillRect(QRectF(origin.x() + left, origin.y(), xOf(to) - left, m_metrics->lineHeight()),
+                     colour);
 }
 
 void RowLayout::drawUnderline(QPainter& painter, QPointF origin, std::size_t from, std::size_t to,

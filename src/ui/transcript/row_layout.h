@@ -1,17 +1,30 @@
 #pragma once
 
 #include "ui/transcript/row_metrics.h"
+#include "ui/transcript/text_range.h"
+
+#include <QColor>
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
-class QColor;
 class QPainter;
 class QPalette;
 
 namespace vesk {
 
 class ColourRuns;
+
+// What is marked over the text's own looks: the selection [selStart, selEnd), and found
+// text, in order. Found text is drawn in the plain text colour on `matchBackground`, the
+// selection in the palette's highlight colours, whatever colours the text has.
+struct RowMarks {
+    std::size_t selStart = 0;
+    std::size_t selEnd = 0;
+    std::span<const TextRange> matches;
+    QColor matchBackground;
+};
 
 // One row as drawn: only the part of it that falls between two content x positions is
 // walked and drawn, so a row of any length costs about a screenful of work. Offsets are
@@ -32,18 +45,20 @@ public:
     std::size_t offsetAt(qreal x, HitTarget target = HitTarget::Gap) const;
     qreal rightEdge() const { return xOf(m_end); }
 
-    // `origin` is where content x 0 of this row's top falls in the painter's coordinates.
-    // [selStart, selEnd) is the selection in text offsets; a selected line break shows as
-    // a space-wide mark after the row. Text in `colours`' runs takes their looks; the
-    // selection is drawn in the palette's highlight colours over any of them.
-    void draw(QPainter& painter, QPointF origin, std::size_t selStart, std::size_t selEnd,
-              const QPalette& palette, const ColourRuns& colours) const;
+    // `origin` is where content x 0 of this row's top falls in the painter's coordinates;
+    // the painter's pen is the plain text colour. A selected line break shows as a
+    // space-wide mark after the row. Text in `colours`' runs takes their looks, except
+    // where it is marked.
+    void draw(QPainter& painter, QPointF origin, const RowMarks& marks, const QPalette& palette,
+              const ColourRuns& colours) const;
 
 private:
     void drawGlyphs(QPainter& painter, QPointF origin, std::size_t from, std::size_t to) const;
-    // The characters of [from, to) outside [selFrom, selTo), in one colour.
+    // The characters of [from, to) outside [selFrom, selTo), in the pen's colour.
     void drawUnselected(QPainter& painter, QPointF origin, std::size_t from, std::size_t to,
                         std::size_t selFrom, std::size_t selTo) const;
+    void fill(QPainter& painter, QPointF origin, std::size_t from, std::size_t to,
+              const QColor& colour) const;
     void drawUnderline(QPainter& painter, QPointF origin, std::size_t from, std::size_t to,
                        const QColor& colour) const;
 

@@ -32,8 +32,6 @@ namespace {
 constexpr int kMargin = 4;
 constexpr qint64 kFrameMs = 16; // 60 frames a second
 constexpr int kAutoScrollMs = 50;
-// Found text behind the transcript colour: a dim amber that keeps it readable.
-const QColor kMatchBackground(110, 80, 0);
 
 int clampToInt(long long value) {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
@@ -246,30 +244,17 @@ std::vector<TextRange> ScreenView::visibleMatches(std::size_t firstRow, std::siz
     return found;
 }
 
-void ScreenView::paintDecorations(QPainter& painter, const RowLayout& layout, std::size_t row,
-                                  int origin, int top,
-                                  const std::vector<TextRange>& matches) const {
-    const std::size_t start = m_rows.rowStart(row);
-    const std::size_t end = rowEnd(row);
-    const auto span = [&](TextRange range) -> std::optional<std::pair<qreal, qreal>> {
-        const std::size_t from = std::max({range.start, start, layout.begin()});
-        const std::size_t to = std::min({range.end, end, layout.end()});
-        if (from >= to) {
-            return std::nullopt;
-        }
-        return std::pair(origin + layout.xOf(from), origin + layout.xOf(to));
-    };
-    for (const TextRange& match : matches) {
-        if (const auto x = span(match)) {
-            painter.fillRect(QRectF(x->first, top, x->second - x->first, m_metrics.lineHeight()),
-                             kMatchBackground);
-        }
+void ScreenView::paintHoveredLink(QPainter& painter, const RowLayout& layout, int origin,
+                                  int top) const {
+    if (!m_hoveredLink) {
+        return;
     }
-    if (m_hoveredLink) {
-        if (const auto x = span(*m_hoveredLink)) {
-            const qreal y = top + m_metrics.ascent() + 1.5;
-            painter.drawLine(QPointF(x->first, y), QPointF(x->second, y));
-        }
+    const std::size_t from = std::max(m_hoveredLink->start, layout.begin());
+    const std::size_t to = std::min(m_hoveredLink->end, layout.end());
+    if (from < to) {
+        const qreal y = top + m_metrics.ascent() + 1.5;
+        painter.drawLine(QPointF(origin + layout.xOf(from), y),
+                         QPointF(origin + layout.xOf(to), y));
     }
 }
 
@@ -368,8 +353,8 @@ void ScreenView::paintLiveEnd(QPainter& painter, const QRect& area) const {
         const int top = area.top() + 1 + static_cast<int>(row - first) * lineHeight;
         const RowLayout layout(text, m_rows.rowStart(row), rowEnd(row), m_metrics,
                                scrolled - kMargin, scrolled + area.width());
-        layout.draw(painter, QPointF(kMargin - scrolled, top), selectionStart(), selectionEnd(),
-                    palette, m_screen.colours());
+        layout.draw(painter, QPointF(kMargin - scrolled, top),
+                    {selectionStart(), selectionEnd(), {}, {}}, palette, m_screen.colours());
     }
 }
 
@@ -462,9 +447,10 @@ void ScreenView::paintEvent(QPaintEvent* event) {
             continue;
         }
         const RowLayout layout = layoutRow(row);
-        paintDecorations(painter, layout, row, origin, top, matches);
-        layout.draw(painter, QPointF(origin, top), selectionStart(), selectionEnd(), palette,
+        layout.draw(painter, QPointF(origin, top),
+                    {selectionStart(), selectionEnd(), matches, kMatchBackground}, palette,
                     m_screen.colours());
+        paintHoveredLink(painter, layout, origin, top);
         // Only part of a row wider than the view was laid out: measure the rest.
         const std::size_t start = m_rows.rowStart(row);
         const std::string_view whole = m_screen.text().substr(start, rowEnd(row) - start);

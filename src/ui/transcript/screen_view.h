@@ -27,6 +27,8 @@ class RowLayout;
 // The transcript colour, red 1, green 153, blue 0, drawn on black (a contrast of 5.5:1).
 inline const QColor kTranscriptColor(1, 153, 0);
 inline const QColor kTranscriptBackground(0, 0, 0);
+// Found text behind the transcript colour: a dim amber that keeps it readable.
+inline const QColor kMatchBackground(110, 80, 0);
 
 // TXTScreen: the transcript view. It draws straight from the Screen's text, the one
 // copy of the transcript, and follows its change notifications: an append costs time
@@ -132,8 +134,8 @@ private:
     bool moveCursorByKey(QKeyEvent* event);
     std::optional<TextRange> linkAt(QPoint pos) const;
     void hoverLink(QPoint pos);
-    void paintDecorations(QPainter& painter, const RowLayout& layout, std::size_t row, int origin,
-                          int top, const std::vector<TextRange>& matches) const;
+    // Over the text: the web address under the pointer is underlined.
+    void paintHoveredLink(QPainter& painter, const RowLayout& layout, int origin, int top) const;
     std::vector<TextRange> visibleMatches(std::size_t firstRow, std::size_t lastRow) const;
     void selectionChanged();
 
