@@ -84,7 +84,8 @@ std::string colourEveryFewWords(std::string_view text, std::size_t every) {
     std::size_t turn = 0;
     for (const char c : coloured) {
         out.push_back(c);
-        ++since;
+        // The count runs from the last change, the game's own ones included.
+        since = c == '\x1B' ? 1 : since + 1;
         if (c == ' ' && since >= every) {
             out.append(kChanges[turn++ % kChanges.size()]);
             since = 0;

@@ -12,9 +12,9 @@ namespace practice {
 // other line, and the prompt, stay as they are.
 std::string colourGameText(std::string_view text);
 
-// Besides that, a change of colour at the first space after each `every` bytes, walking
-// through the 8 colours, 256-colour, 24-bit, underline and reverse: the flood of a game
-// that colours every word.
+// Besides that, a change of colour at the first space `every` bytes after the last change
+// (the game's own included), walking through the 8 colours, 256-colour, 24-bit, underline
+// and reverse: the flood of a game that colours every word.
 std::string colourEveryFewWords(std::string_view text, std::size_t every);
 
 } // namespace practice
