@@ -62,11 +62,10 @@ void AnsiReader::read(std::string_view batch, std::string& text, AttributeChange
             at = esc + 1;
             continue;
         }
-        const auto byte = static_cast<unsigned char>(batch[at]);
-        const TextAttributes before = m_attributes;
-        if (continueSequence(byte)) {
+        if (continueSequence(static_cast<unsigned char>(batch[at]))) {
             ++at;
-            if (m_attributes != before) {
+            // Attributes change only as a sequence ends.
+            if (m_state == State::Text) {
                 noteChange(text.size() - base, m_attributes, changes);
             }
         } else {
