@@ -149,6 +149,9 @@ void MainWindow::buildToolsMenu() {
     m_logAction = addToolOption(
         tools, "menu_strumenti_registra", QStringLiteral("Registra la sessio&ne"),
         &ClientSettings::recordSession, &ClientSettings::setRecordSession, &MainWindow::toggleLog);
+    m_telnet = addToolOption(tools, "menu_strumenti_telnet", QStringLiteral("&Protocollo telnet"),
+                             &ClientSettings::telnetProtocol, &ClientSettings::setTelnetProtocol,
+                             &MainWindow::toggleTelnet);
     m_ansi = addToolOption(tools, "menu_strumenti_ansi", QStringLiteral("Colori ANS&I"),
                            &ClientSettings::ansiColours, &ClientSettings::setAnsiColours,
                            &MainWindow::toggleAnsiColours);
@@ -186,6 +189,7 @@ void MainWindow::load() {
 
     m_parts.session.setEcho(m_settings.echo());
     m_echo->setChecked(m_parts.session.echo());
+    m_parts.session.setTelnetProtocol(m_telnet->isChecked());
     m_parts.session.setAnsiColours(m_ansi->isChecked());
 
     QFont font = m_screen->font();
@@ -370,6 +374,10 @@ void MainWindow::reconnect() {
     m_parts.session.reconnect();
 }
 
+void MainWindow::toggleTelnet() {
+    m_parts.session.setTelnetProtocol(m_telnet->isChecked());
+}
+
 void MainWindow::toggleLog() {
     m_screen->setSplitEnabled(m_split->isChecked());
     if (m_logAction->isChecked()) {
@@ -428,6 +436,13 @@ void MainWindow::echoChanged(bool on) {
 
 void MainWindow::autoReplyChanged(bool on) {
     m_reply->setChecked(on);
+}
+
+void MainWindow::serverEchoChanged(bool on) {
+    // The server echoes while a password is typed: the line shows dots, and neither the
+    // history nor its draft keeps what is typed.
+    m_command->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
+    m_history.setSuspended(on);
 }
 
 void MainWindow::focusCommandLine() {

@@ -100,6 +100,7 @@ private:
     void toggleSplit();
     void openLink(const QString& address);
     void reconnect();
+    void toggleTelnet();
     void toggleLog();
     void startLog();
     void logFailed();
@@ -109,6 +110,7 @@ private:
     void connectedChanged(bool connected) override;
     void echoChanged(bool on) override;
     void autoReplyChanged(bool on) override;
+    void serverEchoChanged(bool on) override;
     void focusCommandLine() override;
 
     MainWindowParts m_parts;
@@ -122,6 +124,7 @@ private:
     QAction* m_echo = nullptr;
     QAction* m_split = nullptr;
     QAction* m_logAction = nullptr;
+    QAction* m_telnet = nullptr;
     QAction* m_ansi = nullptr;
     CommandHistory m_history;
     std::unique_ptr<RunningLog> m_log;

@@ -37,6 +37,7 @@ TEST_F(ClientTest, ToolsMenuSitsBetweenOptionsAndHelp) {
         {"menu_strumenti_dividi", "&Dividi lo schermo durante la lettura", {}, true},
         {"menu_strumenti_ricollegati", "Ricolle&gati", QKeySequence(Qt::CTRL | Qt::Key_R), false},
         {"menu_strumenti_registra", "Registra la sessio&ne", {}, true},
+        {"menu_strumenti_telnet", "&Protocollo telnet", {}, true},
         {"menu_strumenti_ansi", "Colori ANS&I", {}, true},
     };
     const QList<QAction*> actions = menus[1]->menu()->actions();
@@ -48,9 +49,12 @@ TEST_F(ClientTest, ToolsMenuSitsBetweenOptionsAndHelp) {
         EXPECT_EQ(item->shortcut(), items[i].shortcut);
         EXPECT_EQ(item->isCheckable(), items[i].checkable);
     }
-    // Defaults: the split on, the log off, and nothing is written to the store.
+    // Defaults: the split on, the log and the telnet protocol off, and nothing is written
+    // to the store.
     EXPECT_TRUE(action("menu_strumenti_dividi")->isChecked());
     EXPECT_FALSE(action("menu_strumenti_registra")->isChecked());
+    EXPECT_FALSE(action("menu_strumenti_telnet")->isChecked());
+    EXPECT_FALSE(session.telnetProtocol());
     EXPECT_TRUE(store.writes.empty());
 }
 

@@ -1,0 +1,109 @@
+#include "client_fixture.h"
+
+#include <QLineEdit>
+
+namespace vesk::test {
+namespace {
+
+constexpr std::string_view kWillEcho = "\xFF\xFB\x01";
+constexpr std::string_view kWontEcho = "\xFF\xFC\x01";
+
+TEST_F(ClientTest, TelnetOptionIsReadAtStartAndStoredWhenChanged) {
+    realStore.write("strumenti", "ProtocolloTelnet", "1");
+    open();
+    QAction* telnet = action("menu_strumenti_telnet");
+    EXPECT_TRUE(telnet->isChecked());
+    EXPECT_TRUE(session.telnetProtocol());
+
+    // A request is refused and leaves nothing on screen.
+    connectToServer();
+    server.send("\xFF\xFD\x18"
+                "Benvenuto\r\n");
+    ASSERT_TRUE(server.waitForReceived(3));
+    EXPECT_EQ(server.received(), "\xFF\xFC\x18");
+    ASSERT_TRUE(waitUntil([this] { return screenText().ends_with("Benvenuto\r\n"); }));
+    EXPECT_EQ(screenText().find('\xFF'), std::string::npos);
+
+    telnet->trigger();
+    EXPECT_FALSE(session.telnetProtocol());
+    EXPECT_EQ(store.writes, std::vector<std::string>{"strumenti/ProtocolloTelnet=0"});
+}
+
+// While the server echoes, what is typed is a password: dots on the command line, no
+// echo line, nothing kept for Up and Down; at the end of the echo everything is back.
+class PasswordLineTest : public ClientTest {
+protected:
+    void SetUp() override {
+        realStore.write("strumenti", "ProtocolloTelnet", "1");
+        open();
+        command = child<QLineEdit>("txtCMD");
+        connectToServer();
+        enter(QStringLiteral("guarda"));
+    }
+    void enter(const QString& text) {
+        command->setText(text);
+        QTest::keyClick(command, Qt::Key_Return);
+    }
+    bool hidden() const { return command->echoMode() == QLineEdit::Password; }
+    void serverEchoes() {
+        server.send(kWillEcho);
+        ASSERT_TRUE(waitUntil([this] { return hidden(); }));
+    }
+
+    QLineEdit* command = nullptr;
+};
+
+TEST_F(PasswordLineTest, TypedPasswordIsSentButNeitherShownNorKept) {
+    server.send("Password: ");
+    serverEchoes();
+    QTest::keyClick(command, Qt::Key_Up);
+    EXPECT_EQ(command->text(), QString());
+
+    QTest::keyClicks(command, QStringLiteral("segreto"));
+    EXPECT_NE(command->displayText(), command->text());
+    QTest::keyClick(command, Qt::Key_Down);
+    EXPECT_EQ(command->text(), QStringLiteral("segreto"));
+    QTest::keyClick(command, Qt::Key_Return);
+    // The server's echo accepted (DO ECHO), then the password.
+    const std::string sent = "guarda\r\n\xFF\xFD\x01segreto\r\n";
+    ASSERT_TRUE(server.waitForReceived(sent.size()));
+    EXPECT_EQ(server.received(), sent);
+    EXPECT_EQ(screenText().find("segreto"), std::string::npos);
+
+    server.send(kWontEcho);
+    ASSERT_TRUE(waitUntil([this] { return !hidden(); }));
+    QTest::keyClick(command, Qt::Key_Up);
+    EXPECT_EQ(command->text(), QStringLiteral("guarda"));
+    enter(QStringLiteral("nord"));
+    EXPECT_TRUE(waitUntil([this] { return screenText().ends_with("> nord\r\n"); }));
+}
+
+TEST_F(PasswordLineTest, EveryEndOfTheLinkEndsThePasswordMode) {
+    const struct {
+        const char* name;
+        std::function<void(PasswordLineTest&)> end;
+    } ends[] = {
+        {"server close", [](PasswordLineTest& t) { t.server.closeClient(); }},
+        {"error", [](PasswordLineTest& t) { t.server.resetClient(); }},
+        {"disconnect", [](PasswordLineTest& t) { t.action("menu_file_disconnect")->trigger(); }},
+        {"connect request",
+         [](PasswordLineTest& t) { t.session.connectRequest("127.0.0.1", t.server.portText()); }},
+    };
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.name);
+        if (!session.connected()) {
+            connectToServer();
+        }
+        serverEchoes();
+        end.end(*this);
+        EXPECT_TRUE(waitUntil([this] { return !hidden(); }));
+        EXPECT_FALSE(window->commandHistory().suspended());
+        if (server.hasPendingClient()) {
+            ASSERT_TRUE(server.acceptClient());
+            ASSERT_TRUE(waitUntil([this] { return session.connected(); }));
+        }
+    }
+}
+
+} // namespace
+} // namespace vesk::test
