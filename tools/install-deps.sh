@@ -2,6 +2,7 @@
 # Installs what building, running and testing the client needs (Debian packages).
 # googletest brings its sources to /usr/src/googletest, from which the Windows build
 # of the core's tests (MinGW-w64, run under Wine) builds its own GoogleTest.
+# tinymux is the real MUSH server that an end-to-end test plays against.
 set -euo pipefail
 packages=(
     build-essential cmake ninja-build
@@ -16,6 +17,7 @@ packages=(
     g++-mingw-w64-x86-64 wine wine64
     librsvg2-bin desktop-file-utils appstream lintian file
     xvfb netcat-openbsd
+    tinymux
 )
 missing=()
 for p in "${packages[@]}"; do

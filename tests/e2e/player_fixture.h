@@ -49,7 +49,11 @@ protected:
         ASSERT_TRUE(game.start({"--chatter-ms", "0", "--keepalive-ms", "0"}))
             << game.error().toStdString();
         std::filesystem::copy_file(VESK_SAMPLE_MACRO_FILE, programFolder() / "vesk.txt");
-        QtSettingsStore(settingsFile()).write("options", "DefaultHost", "127.0.0.1");
+        {
+            QtSettingsStore store(settingsFile());
+            store.write("options", "DefaultHost", "127.0.0.1");
+            prepareSettings(store);
+        }
 
         auto saveDialog = std::make_unique<AnsweringSaveDialog>();
         save = saveDialog.get();
@@ -60,6 +64,9 @@ protected:
         window().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     }
+
+    // Settings the player chose before this start of the client.
+    virtual void prepareSettings(QtSettingsStore& /*store*/) {}
 
     std::filesystem::path programFolder() const {
         return std::filesystem::path(m_folder.path().toStdU16String());
@@ -88,8 +95,9 @@ protected:
 
     // F1, the dialog's defaults, and Enter. The game listens on a free port rather than
     // on the default 8010, so the player tabs to the port and types it over the default.
-    void connectWithF1() {
-        whenModal<QDialog>([this](QDialog* dialog) {
+    void connectWithF1(const QString& portText = {}) {
+        const QString typedPort = portText.isEmpty() ? game.portText() : portText;
+        whenModal<QDialog>([this, typedPort](QDialog* dialog) {
             auto* host = dialog->findChild<QLineEdit*>(QStringLiteral("txtHOST"));
             auto* port = dialog->findChild<QLineEdit*>(QStringLiteral("txtPORT"));
             dialogDefaults = host->text() + QLatin1Char(':') + port->text();
@@ -99,7 +107,7 @@ protected:
             EXPECT_TRUE(waitUntil([dialog] { return QApplication::activeWindow() == dialog; }));
             QTest::keyClick(host, Qt::Key_Tab);
             EXPECT_EQ(port->selectedText(), port->text());
-            QTest::keyClicks(port, game.portText());
+            QTest::keyClicks(port, typedPort);
             QTest::keyClick(port, Qt::Key_Return);
             // Should Enter not have connected, the test fails here rather than hanging.
             dialog->hide();
