@@ -43,10 +43,7 @@ TEST_P(TinyMuxPlayerTest, LogsInSaysALineAndSavesTheTranscript) {
     ASSERT_TRUE(waitForText("You say, \"Saluti dal client\"", mark)) << screenText().substr(mark);
 
     const std::filesystem::path file = programFolder() / "tinymux.txt";
-    save->answer = file;
-    const std::size_t shown = screenText().size();
-    press(Qt::Key_F6);
-    ASSERT_TRUE(waitForText(" bytes sul disco\r\n\r\n", shown));
+    saveWithF6(file);
     const auto saved = ReadFileBytes(file);
     ASSERT_TRUE(saved);
     EXPECT_NE(saved->find("Welcome to TinyMUX\r\n"), std::string::npos);
