@@ -119,6 +119,7 @@ std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem
     }
 
     client.session().setAnsiColours(options.colours);
+    client.session().setEncoding(options.encoding);
     ClientFlood run;
     run.baselineBytes = residentBytes().value_or(0);
     resetPeakResident();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/text_encoding.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -44,6 +46,8 @@ struct FloodOptions {
     bool colours = false;
     // Rows put on the screen before the flood, in every run alike.
     int rowsBefore = 0;
+    // What the link speaks.
+    TextEncoding encoding = TextEncoding::Windows1252;
 };
 
 // The whole client, its main window shown, connected to the game: from the connect

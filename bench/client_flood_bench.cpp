@@ -1,6 +1,7 @@
 // The whole client against the practice game's flood, beside a plain socket reader and
 // `nc` reading the same flood in the same run, the client with "Colori ANSI" on against
-// the same flood coloured every few words, the client with the view split and with the
+// the same flood coloured every few words, the client reading UTF-8 against the same flood
+// in UTF-8, the client with the view split and with the
 // running log on beside neither, and the client's start-up time:
 //
 //   vesk_client_bench [--flood-mb N] [--runs N]   (50 MiB and 3 runs unless given)
@@ -31,6 +32,7 @@ constexpr double kNetcatRatioTarget = 5;
 constexpr double kMemoryPerByteTarget = 1.15;
 constexpr double kColourRatioTarget = 1.3;
 constexpr double kColourBytesPerByteTarget = 0.3;
+constexpr double kUtf8RatioTarget = 1.2;
 constexpr double kSplitRatioTarget = 1.10;
 constexpr double kLogRatioTarget = 1.20;
 constexpr double kMebibyte = 1024.0 * 1024.0;
@@ -105,6 +107,11 @@ int main(int argc, char** argv) {
         return fail(qPrintable(QStringLiteral("the coloured practice game did not start: ") +
                                colouredGame.error()));
     }
+    vesk::test::PracticeProcess utf8Game(QStringLiteral(VESK_PRACTICE_SERVER));
+    if (!utf8Game.start({QStringLiteral("--flood-mb"), floodMb, QStringLiteral("--utf8")})) {
+        return fail(qPrintable(QStringLiteral("the UTF-8 practice game did not start: ") +
+                               utf8Game.error()));
+    }
     const QString netcat = QStandardPaths::findExecutable(QStringLiteral("nc"));
     // Readers alternate within each run so that a passing load on the machine weighs on
     // all alike; each run's ratios are taken within the run.
@@ -115,12 +122,13 @@ int main(int argc, char** argv) {
     std::vector<double> faultsPerMib;
     std::vector<double> colourRatios;
     std::vector<double> runBytes;
+    std::vector<double> utf8Ratios;
     std::uint64_t received = 0;
     std::uint64_t transcript = 0;
     std::printf("Whole-client flood benchmark, %s platform, transparent huge pages: %s\n",
                 qPrintable(QApplication::platformName()), transparentHugePages().c_str());
     std::printf("  run    plain s      nc s  client s  client/plain  client/nc  "
-                "faults/MiB  memory/byte  colour s  colour/client\n");
+                "faults/MiB  memory/byte  colour s  colour/client  utf-8 s  utf-8/client\n");
     for (int run = 0; run < runs; ++run) {
         const auto plain = readFloodPlainly(game.port());
         if (!plain) {
@@ -139,6 +147,11 @@ int main(int argc, char** argv) {
         if (!coloured) {
             return fail("the client with colours did not see the flood end");
         }
+        const auto utf8 = readFloodInClient(utf8Game.port(), folder.path().toStdU16String(),
+                                            {.encoding = vesk::TextEncoding::Utf8});
+        if (!utf8) {
+            return fail("the client reading UTF-8 did not see the flood end");
+        }
         received = plain->bytes;
         transcript = client->transcriptBytes;
         const double mib = static_cast<double>(received) / kMebibyte;
@@ -150,13 +163,16 @@ int main(int argc, char** argv) {
                           static_cast<double>(received));
         faultsPerMib.push_back(static_cast<double>(client->pageFaults) / mib);
         colourRatios.push_back(coloured->seconds / client->seconds);
+        utf8Ratios.push_back(utf8->seconds / client->seconds);
         runBytes.push_back(static_cast<double>(coloured->colourBytes) /
                            static_cast<double>(coloured->transcriptBytes));
-        std::printf("  %3d %9.3f %9s %9.3f %13.2f %10s %11.0f %12.3f %9.3f %14.2f\n", run + 1,
-                    plain->seconds, nc ? qPrintable(QString::number(nc->seconds, 'f', 3)) : "-",
-                    client->seconds, plainRatios.back(),
+        std::printf("  %3d %9.3f %9s %9.3f %13.2f %10s %11.0f %12.3f %9.3f %14.2f %8.3f %13.2f\n",
+                    run + 1, plain->seconds,
+                    nc ? qPrintable(QString::number(nc->seconds, 'f', 3)) : "-", client->seconds,
+                    plainRatios.back(),
                     nc ? qPrintable(QString::number(netcatRatios.back(), 'f', 2)) : "-",
-                    faultsPerMib.back(), perByte.back(), coloured->seconds, colourRatios.back());
+                    faultsPerMib.back(), perByte.back(), coloured->seconds, colourRatios.back(),
+                    utf8->seconds, utf8Ratios.back());
         std::fflush(stdout);
     }
 
@@ -225,6 +241,7 @@ int main(int argc, char** argv) {
                 "most %.2g: %s\n",
                 colourRuns.median, colourRuns.low, colourRuns.high, runBytes.size(),
                 kColourBytesPerByteTarget, verdict(colourRuns.median <= kColourBytesPerByteTarget));
+    printRatio("client time, UTF-8 / 1252", utf8Ratios, kUtf8RatioTarget);
     std::printf(
         "  flood with neither comfort     %10.3f s  (%.3f s processor), median of %d runs\n",
         spread(neitherTimes).median, spread(neitherCpu).median, runs);

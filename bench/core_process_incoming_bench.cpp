@@ -1,9 +1,12 @@
 #include "core/ansi_reader.h"
+#include "core/incoming.h"
 #include "core/process_incoming.h"
+#include "core/receive_pipeline.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <random>
 #include <string>
 #include <string_view>
@@ -156,5 +159,45 @@ BENCHMARK(BM_ProcessIncomingColoured)
     ->Arg(4096)
     ->Arg(64 << 10)
     ->Unit(benchmark::kMillisecond);
+
+// The receiving side with one stage turned on against the same side without it, on the
+// same text by batches of 4 KiB, alternating within each iteration so that a passing load
+// weighs on both alike. The counter on_over_off is the ratio of their times in this run.
+// The text has no byte 255 (the keep-alives taken out): the telnet reader's cost on plain
+// text. With utf8 the accented letters, UTF-8 already as in this source file, are decoded.
+void BM_ReceiveStageCost(benchmark::State& state) {
+    const bool utf8 = state.range(0) != 0;
+    const std::string text = RemoveIacNop(mudText(4 << 20));
+    const std::vector<std::string_view> batches = batchesOf(text, 4096);
+    NullClipboard clipboard;
+    std::size_t sent = 0;
+    const LineSender send = [&sent](std::string_view line) { sent += line.size(); };
+    using Clock = std::chrono::steady_clock;
+    Clock::duration off{};
+    Clock::duration on{};
+
+    const auto timeOnce = [&](bool stageOn) {
+        Screen screen;
+        ReceivePipeline pipeline(screen, clipboard);
+        pipeline.setTelnet(!utf8 && stageOn);
+        pipeline.restart(utf8 && stageOn ? TextEncoding::Utf8 : TextEncoding::Windows1252);
+        std::string replies;
+        const auto start = Clock::now();
+        for (auto batch : batches) {
+            pipeline.receive(std::string(batch), kReply, send, replies);
+        }
+        benchmark::DoNotOptimize(screen.text().data());
+        return Clock::now() - start;
+    };
+    for (auto _ : state) {
+        off += timeOnce(false);
+        on += timeOnce(true);
+    }
+    benchmark::DoNotOptimize(sent);
+    state.counters["on_over_off"] =
+        std::chrono::duration<double>(on) / std::chrono::duration<double>(off);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size() * 2));
+}
+BENCHMARK(BM_ReceiveStageCost)->ArgName("utf8")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
