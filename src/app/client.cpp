@@ -22,7 +22,7 @@ Client::Client(ClientSetup setup)
     m_window = std::make_unique<MainWindow>(
         MainWindowParts{m_session, m_store, m_shell, *m_fileDialog, *m_fontDialog, m_cursor,
                         MacroFilePath(setup.programFolder), setup.version, std::move(setup.quit),
-                        setup.logFolder.empty() ? userLogFolder() : setup.logFolder});
+                        setup.logFolder.empty() ? userLogFolder() : setup.logFolder, &m_speech});
 }
 
 Client::~Client() = default;

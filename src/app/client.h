@@ -8,6 +8,7 @@
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/qt/qt_socket.h"
+#include "platform/qt/qt_speech.h"
 #include "ui/main_window.h"
 
 #include <QString>
@@ -50,6 +51,7 @@ private:
     QtClipboard m_clipboard;
     QtShell m_shell;
     QtCursorPosition m_cursor;
+    QtSpeech m_speech;
     std::unique_ptr<FileDialog> m_fileDialog;
     std::unique_ptr<FontDialog> m_fontDialog;
     Session m_session;

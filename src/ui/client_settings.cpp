@@ -1,6 +1,7 @@
 #include "ui/client_settings.h"
 
 #include "core/settings_values.h"
+#include "core/speech_rate.h"
 #include "ui/decimal_separator.h"
 
 namespace vesk {
@@ -125,6 +126,10 @@ void ClientSettings::setAnsiColours(bool on) {
 
 bool ClientSettings::readIncomingText() const {
     return toolFlag("LeggiTesto", false);
+}
+
+double ClientSettings::speechRate() const {
+    return ParseSpeechRate(m_store.read(kSectionTools, "VelocitaVoce"));
 }
 
 void ClientSettings::setReadIncomingText(bool on) {

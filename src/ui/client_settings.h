@@ -57,6 +57,8 @@ public:
     void setAnsiColours(bool on);
     bool readIncomingText() const;
     void setReadIncomingText(bool on);
+    // Read only: VelocitaVoce, from -1 to 1, 0 (the speech service's own rate) unless set.
+    double speechRate() const;
 
 private:
     std::string readOr(std::string_view section, std::string_view key,

@@ -9,6 +9,7 @@
 #include "ui/client_settings.h"
 #include "ui/command_history_keys.h"
 #include "ui/connect_dialog.h"
+#include "ui/control_tap.h"
 #include "ui/find_bar.h"
 #include "ui/macro_dialog.h"
 #include "ui/reply_dialog.h"
@@ -46,7 +47,8 @@ constexpr double kCommandHeight = 265;
 } // namespace
 
 MainWindow::MainWindow(MainWindowParts parts, QWidget* parent)
-    : QMainWindow(parent), m_parts(std::move(parts)), m_settings(m_parts.store) {
+    : QMainWindow(parent), m_parts(std::move(parts)), m_settings(m_parts.store),
+      m_speech(m_parts.session.screen(), m_parts.speech) {
     setObjectName(QStringLiteral("frmMAIN"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
@@ -82,6 +84,7 @@ MainWindow::MainWindow(MainWindowParts parts, QWidget* parent)
     buildMenu();
     connect(m_command, &QLineEdit::returnPressed, this, &MainWindow::enterCommand);
     new CommandHistoryKeys(m_history, *m_command);
+    connect(new ControlTap(this), &ControlTap::tapped, this, &MainWindow::silenceSpeech);
     m_parts.session.addObserver(this);
 
     load();
@@ -155,6 +158,12 @@ void MainWindow::buildToolsMenu() {
     m_ansi = addToolOption(tools, "menu_strumenti_ansi", QStringLiteral("Colori ANS&I"),
                            &ClientSettings::ansiColours, &ClientSettings::setAnsiColours,
                            &MainWindow::toggleAnsiColours);
+    m_reading =
+        addToolOption(tools, "menu_strumenti_leggi", QStringLiteral("Leggi il testo in arri&vo"),
+                      &ClientSettings::readIncomingText, &ClientSettings::setReadIncomingText,
+                      &MainWindow::toggleReading);
+    addCommand(tools, "menu_strumenti_zittisci", QStringLiteral("&Zittisci la voce"), {},
+               &MainWindow::silenceSpeech);
 }
 
 QAction* MainWindow::addCommand(QMenu* menu, const char* name, const QString& caption,
@@ -204,6 +213,10 @@ void MainWindow::load() {
     m_screen->setSplitEnabled(m_split->isChecked());
     if (m_logAction->isChecked()) {
         startLog();
+    }
+    m_speech.setRate(m_settings.speechRate());
+    if (m_reading->isChecked()) {
+        m_speech.setEnabled(true);
     }
 }
 
@@ -420,6 +433,14 @@ void MainWindow::logFailed() {
     m_logAction->setChecked(false);
     PrintStatus(m_parts.session.screen(),
                 "Non riesco a scrivere il registro " + path + ": registrazione fermata.");
+}
+
+void MainWindow::toggleReading() {
+    m_speech.setEnabled(m_reading->isChecked());
+}
+
+void MainWindow::silenceSpeech() {
+    m_speech.silence();
 }
 
 void MainWindow::captionChanged(const std::string& caption) {

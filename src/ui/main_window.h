@@ -3,11 +3,13 @@
 #include "core/command_history.h"
 #include "core/running_log.h"
 #include "core/session.h"
+#include "core/speech_reader.h"
 #include "platform/cursor_position.h"
 #include "platform/file_dialog.h"
 #include "platform/font_dialog.h"
 #include "platform/settings_store.h"
 #include "platform/shell.h"
+#include "platform/speech.h"
 #include "ui/client_settings.h"
 #include "ui/transcript_commands.h"
 
@@ -45,6 +47,8 @@ struct MainWindowParts {
     std::function<void()> quit;
     // Where the running log writes its day files.
     std::filesystem::path logFolder = {};
+    // The voice that reads arriving text; none means that no speech service is there.
+    Speech* speech = nullptr;
 };
 
 // frmMAIN: the transcript above the command line, and the menu. The checked and enabled
@@ -104,6 +108,8 @@ private:
     void toggleLog();
     void startLog();
     void logFailed();
+    void toggleReading();
+    void silenceSpeech();
 
     // SessionObserver
     void captionChanged(const std::string& caption) override;
@@ -129,7 +135,9 @@ private:
     CommandHistory m_history;
     std::unique_ptr<RunningLog> m_log;
     int m_logObserver = 0;
+    QAction* m_reading = nullptr;
     std::unique_ptr<TranscriptCommands> m_transcript;
+    SpeechReader m_speech;
     // Created at their first showing, then only hidden.
     ConnectDialog* m_connectDialog = nullptr;
     ReplyDialog* m_replyDialog = nullptr;

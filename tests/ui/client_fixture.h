@@ -1,11 +1,12 @@
 #pragma once
 
 #include "core/session.h"
-#include "qt_text/encoded_text.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_socket.h"
+#include "qt_text/encoded_text.h"
 #include "support/loopback_server.h"
+#include "support/recording_speech.h"
 #include "support/wait_until.h"
 #include "ui/main_window.h"
 #include "ui/scripted_parts.h"
@@ -41,9 +42,9 @@ public:
     }
 
     void open() {
-        window = std::make_unique<MainWindow>(
-            MainWindowParts{session, store, shell, fileDialog, fontDialog, cursor, macroFile,
-                            QVersionNumber(0, 0, 7), [this] { ++quits; }, folder() / "log"});
+        window = std::make_unique<MainWindow>(MainWindowParts{
+            session, store, shell, fileDialog, fontDialog, cursor, macroFile,
+            QVersionNumber(0, 0, 7), [this] { ++quits; }, folder() / "log", &speech});
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -81,6 +82,7 @@ public:
     ScriptedFontDialog fontDialog;
     MovableCursor cursor;
     RecordingShell shell;
+    RecordingSpeech speech;
     int quits = 0;
     std::unique_ptr<MainWindow> window;
 };

@@ -39,6 +39,8 @@ TEST_F(ClientTest, ToolsMenuSitsBetweenOptionsAndHelp) {
         {"menu_strumenti_registra", "Registra la sessio&ne", {}, true},
         {"menu_strumenti_telnet", "&Protocollo telnet", {}, true},
         {"menu_strumenti_ansi", "Colori ANS&I", {}, true},
+        {"menu_strumenti_leggi", "Leggi il testo in arri&vo", {}, true},
+        {"menu_strumenti_zittisci", "&Zittisci la voce", {}, false},
     };
     const QList<QAction*> actions = menus[1]->menu()->actions();
     ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(items)));
@@ -49,12 +51,13 @@ TEST_F(ClientTest, ToolsMenuSitsBetweenOptionsAndHelp) {
         EXPECT_EQ(item->shortcut(), items[i].shortcut);
         EXPECT_EQ(item->isCheckable(), items[i].checkable);
     }
-    // Defaults: the split on, the log and the telnet protocol off, and nothing is written
-    // to the store.
+    // Defaults: the split on, the log, the telnet protocol and reading off, and nothing is
+    // written to the store.
     EXPECT_TRUE(action("menu_strumenti_dividi")->isChecked());
     EXPECT_FALSE(action("menu_strumenti_registra")->isChecked());
     EXPECT_FALSE(action("menu_strumenti_telnet")->isChecked());
     EXPECT_FALSE(session.telnetProtocol());
+    EXPECT_FALSE(action("menu_strumenti_leggi")->isChecked());
     EXPECT_TRUE(store.writes.empty());
 }
 
