@@ -8,25 +8,47 @@
 
 namespace vesk {
 
-std::optional<CaretMotion> selectingMotion(const QKeyEvent* event) {
-    static constexpr std::array<std::pair<QKeySequence::StandardKey, CaretMotion>, 10> kKeys{{
-        {QKeySequence::SelectNextChar, CaretMotion::NextChar},
-        {QKeySequence::SelectPreviousChar, CaretMotion::PreviousChar},
-        {QKeySequence::SelectNextLine, CaretMotion::NextRow},
-        {QKeySequence::SelectPreviousLine, CaretMotion::PreviousRow},
-        {QKeySequence::SelectNextPage, CaretMotion::NextPage},
-        {QKeySequence::SelectPreviousPage, CaretMotion::PreviousPage},
-        {QKeySequence::SelectStartOfLine, CaretMotion::RowStart},
-        {QKeySequence::SelectEndOfLine, CaretMotion::RowEnd},
-        {QKeySequence::SelectStartOfDocument, CaretMotion::TextStart},
-        {QKeySequence::SelectEndOfDocument, CaretMotion::TextEnd},
-    }};
-    for (const auto& [key, motion] : kKeys) {
-        if (event->matches(key)) {
-            return motion;
+namespace {
+
+struct MotionKeys {
+    QKeySequence::StandardKey selecting;
+    // UnknownKey: the motion has no key of its own without Shift (the page keys scroll).
+    QKeySequence::StandardKey moving;
+    CaretMotion motion;
+};
+
+constexpr std::array<MotionKeys, 10> kMotionKeys{{
+    {QKeySequence::SelectNextChar, QKeySequence::MoveToNextChar, CaretMotion::NextChar},
+    {QKeySequence::SelectPreviousChar, QKeySequence::MoveToPreviousChar, CaretMotion::PreviousChar},
+    {QKeySequence::SelectNextLine, QKeySequence::MoveToNextLine, CaretMotion::NextRow},
+    {QKeySequence::SelectPreviousLine, QKeySequence::MoveToPreviousLine, CaretMotion::PreviousRow},
+    {QKeySequence::SelectNextPage, QKeySequence::UnknownKey, CaretMotion::NextPage},
+    {QKeySequence::SelectPreviousPage, QKeySequence::UnknownKey, CaretMotion::PreviousPage},
+    {QKeySequence::SelectStartOfLine, QKeySequence::MoveToStartOfLine, CaretMotion::RowStart},
+    {QKeySequence::SelectEndOfLine, QKeySequence::MoveToEndOfLine, CaretMotion::RowEnd},
+    {QKeySequence::SelectStartOfDocument, QKeySequence::MoveToStartOfDocument,
+     CaretMotion::TextStart},
+    {QKeySequence::SelectEndOfDocument, QKeySequence::MoveToEndOfDocument, CaretMotion::TextEnd},
+}};
+
+std::optional<CaretMotion> motionOf(const QKeyEvent* event,
+                                    QKeySequence::StandardKey MotionKeys::*key) {
+    for (const MotionKeys& keys : kMotionKeys) {
+        if (keys.*key != QKeySequence::UnknownKey && event->matches(keys.*key)) {
+            return keys.motion;
         }
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<CaretMotion> selectingMotion(const QKeyEvent* event) {
+    return motionOf(event, &MotionKeys::selecting);
+}
+
+std::optional<CaretMotion> reviewMotion(const QKeyEvent* event) {
+    return motionOf(event, &MotionKeys::moving);
 }
 
 bool CaretMoves::isVertical(CaretMotion motion) {

@@ -27,6 +27,9 @@ enum class CaretMotion {
 // The motion by which a key extends the selection (the platform's Shift keys); none for
 // any other key.
 std::optional<CaretMotion> selectingMotion(const QKeyEvent* event);
+// The motion by which a key moves the caret alone, for reviewing the transcript: the
+// arrows, Home and End, with Control to the text's ends. Page keys only scroll.
+std::optional<CaretMotion> reviewMotion(const QKeyEvent* event);
 
 // Where a motion takes the caret in the transcript's rows. Vertical motions aim at an x that
 // the caller keeps over a run of them, as a text box does; the others forget it.

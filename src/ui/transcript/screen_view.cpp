@@ -95,19 +95,25 @@ void ScreenView::setSelection(std::size_t anchor, std::size_t position) {
     if (anchor == m_anchor && position == m_position) {
         return;
     }
+    const bool caretMoved = position != m_position;
     m_anchor = anchor;
     m_position = position;
     m_stickyX = -1;
-    selectionChanged();
+    selectionChanged(caretMoved);
 }
 
-void ScreenView::selectionChanged() {
+void ScreenView::selectionChanged(bool caretMoved) {
     viewport()->update();
     if (QAccessible::isActive()) {
         QAccessibleTextSelectionEvent selection(this, clampToInt(selectionStart()),
                                                 clampToInt(selectionEnd()));
         selection.setCursorPosition(clampToInt(m_position));
         QAccessible::updateAccessibility(&selection);
+        // Screen readers follow the caret by this event alone.
+        if (caretMoved) {
+            QAccessibleTextCursorEvent caret(this, clampToInt(m_position));
+            QAccessible::updateAccessibility(&caret);
+        }
     }
 }
 
@@ -117,9 +123,11 @@ void ScreenView::onScreenChanged(const Screen::Change& change) {
         const std::size_t oldRows = m_rows.rowCount();
         m_rows.append(text, change.appendedFrom);
         m_widths.appended(m_rows, text, oldRows, m_metrics);
-        // A caret follows the end as in a text box; a selection stays where it is.
-        if (m_anchor == m_position) {
+        // A caret follows the end as in a text box; a selection stays where it is, and so
+        // does the caret of a player reviewing the transcript.
+        if (m_anchor == m_position && !(m_reviewing && hasFocus())) {
             m_anchor = m_position = text.size();
+            m_reviewing = false;
         }
         if (QAccessible::isActive()) {
             QAccessibleTextInsertEvent inserted(this, clampToInt(change.appendedFrom),
@@ -133,6 +141,7 @@ void ScreenView::onScreenChanged(const Screen::Change& change) {
         m_rows.rebuild(text);
         m_widths.rebuild(m_rows, text, m_metrics);
         m_anchor = m_position = text.size();
+        m_reviewing = false;
         if (QAccessible::isActive()) {
             // The old text is gone with the replacement; readers get the new one whole.
             QAccessibleTextUpdateEvent updated(this, 0, QString(), fromCp1252(text));
@@ -519,6 +528,7 @@ void ScreenView::mousePressEvent(QMouseEvent* event) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
+    m_reviewing = false;
     const QPoint pos = event->position().toPoint();
     if (event->modifiers() == Qt::ControlModifier) {
         if (const auto link = linkAt(pos)) {
@@ -616,7 +626,8 @@ void ScreenView::timerEvent(QTimerEvent* event) {
 }
 
 bool ScreenView::moveCursorByKey(QKeyEvent* event) {
-    const std::optional<CaretMotion> motion = selectingMotion(event);
+    const std::optional<CaretMotion> selecting = selectingMotion(event);
+    const std::optional<CaretMotion> motion = selecting ? selecting : reviewMotion(event);
     if (!motion) {
         return false;
     }
@@ -624,7 +635,13 @@ bool ScreenView::moveCursorByKey(QKeyEvent* event) {
     const qreal x = m_stickyX >= 0 ? m_stickyX : moves.xOf(m_position);
     const std::size_t to =
         moves.target(m_position, *motion, x, std::max(1, verticalScrollBar()->pageStep()));
-    setSelection(m_anchor, to);
+    if (!selecting && to == m_position && m_anchor == m_position) {
+        // A caret that cannot go further leaves the key to scroll the view.
+        return false;
+    }
+    setSelection(selecting ? m_anchor : to, to);
+    // Back at the end, the caret follows arriving text again.
+    m_reviewing = to != m_screen.text().size();
     m_stickyX = CaretMoves::isVertical(*motion) ? x : -1;
     ensureVisible(to);
     return true;
@@ -637,12 +654,10 @@ void ScreenView::keyPressEvent(QKeyEvent* event) {
         selectAll();
     } else if (moveCursorByKey(event)) {
         // moved
-    } else if (event == QKeySequence::MoveToStartOfDocument ||
-               event == QKeySequence::MoveToStartOfLine) {
+    } else if (event == QKeySequence::MoveToStartOfDocument) {
         verticalScrollBar()->setValue(0);
         horizontalScrollBar()->setValue(0);
-    } else if (event == QKeySequence::MoveToEndOfDocument ||
-               event == QKeySequence::MoveToEndOfLine) {
+    } else if (event == QKeySequence::MoveToEndOfDocument) {
         scrollToEnd();
     } else if (event->key() == Qt::Key_Escape && m_splitOpen) {
         closeSplit();

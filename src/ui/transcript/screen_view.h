@@ -137,7 +137,7 @@ private:
     // Over the text: the web address under the pointer is underlined.
     void paintHoveredLink(QPainter& painter, const RowLayout& layout, int origin, int top) const;
     std::vector<TextRange> visibleMatches(std::size_t firstRow, std::size_t lastRow) const;
-    void selectionChanged();
+    void selectionChanged(bool caretMoved);
 
     Screen& m_screen;
     int m_observerId = 0;
@@ -149,6 +149,9 @@ private:
     std::size_t m_position = 0;
     // Where a run of up and down keys aims; negative when none is under way.
     qreal m_stickyX = -1;
+    // The player moved the caret with the keyboard to review the transcript: while the view
+    // has the focus, arriving text leaves the caret there.
+    bool m_reviewing = false;
 
     TextUnit m_dragUnit = TextUnit::Char;
     TextRange m_dragOrigin;
