@@ -59,6 +59,7 @@ AboutDialog::AboutDialog(Shell& shell, const CursorPosition& cursor, const QVers
 
     auto* picture = addControl<QLabel>(frameAbout, "Image1", twips().rect(120, 240, 3150, 2100));
     picture->setPixmap(candlesAndBooksPicture());
+    picture->setAccessibleName(QStringLiteral("Candele e libri"));
 
     addControl<QLabel>(frameAbout, "Label3", twips().rect(120, 2450, 4335, 255),
                        QStringLiteral("Scritto per i giocatori, in C++ e Qt."));
@@ -88,6 +89,7 @@ AboutDialog::AboutDialog(Shell& shell, const CursorPosition& cursor, const QVers
 
     m_link = addControl<QLabel>(licenceFrame, "lblLink", twips().rect(2640, 240, 1815, 255),
                                 withoutScheme(m_webAddress));
+    m_link->setAccessibleName(QStringLiteral("Pagina web del progetto"));
     m_link->setCursor(Qt::PointingHandCursor);
     m_link->setMouseTracking(true);
     m_link->installEventFilter(this);

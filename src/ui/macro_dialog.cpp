@@ -20,6 +20,7 @@ MacroDialog::MacroDialog(Session& session, const std::filesystem::path& macroFil
 
     m_names = addControl<QComboBox>(this, "Combo1", twips().rect(120, 600, 2655, 315));
     m_names->setEditable(true);
+    m_names->setAccessibleName(QStringLiteral("Macro da lanciare"));
     // Typing a name and pressing Enter runs it; it never joins the list.
     m_names->setInsertPolicy(QComboBox::NoInsert);
     // Names are compared exactly: the default completer would finish a typed name, or

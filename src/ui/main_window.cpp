@@ -63,10 +63,12 @@ MainWindow::MainWindow(MainWindowParts parts, QWidget* parent)
     m_command = new QLineEdit(client);
     m_command->setObjectName(QStringLiteral("txtCMD"));
     m_command->setMaxLength(512);
+    m_command->setAccessibleName(QStringLiteral("Comando"));
     m_command->setFont(classicFont(QStringLiteral("Lucida Console"), 9, QFont::TypeWriter));
     m_command->setGeometry(twips.rect(0, 4470, 8775, 285));
 
     m_screen = new ScreenView(m_parts.session.screen(), client);
+    m_screen->setAccessibleName(QStringLiteral("Testo del gioco"));
     m_screen->setFont(
         classicFont(QString::fromLatin1(kDefaultFontName), kDefaultFontSize, QFont::SansSerif));
     m_screen->setGeometry(twips.rect(0, 0, 8775, 4475));
