@@ -11,6 +11,8 @@ packages=(
     # not pull in by itself.
     qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin
     speech-dispatcher speech-dispatcher-espeak-ng
+    # The accessibility test: a display, the accessibility bus and an AT-SPI client.
+    xvfb dbus-daemon at-spi2-core python3-pyatspi
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-dev
     fonts-dejavu-core fonts-liberation2

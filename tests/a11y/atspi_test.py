@@ -1,0 +1,189 @@
+"""The running client as a screen reader sees it, through AT-SPI.
+
+Starts Xvfb and the accessibility bus inside the D-Bus session that run_atspi_test.sh
+made, then the client (connected to a server of this script's own), finds the transcript
+and the command line by role and name, reads the transcript, and checks that a batch
+arrives as inserted text and that the review keys move a caret that is reported.
+Exit 0 passed, 1 failed, 77 skipped.
+"""
+
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+TIMEOUT = 60.0
+TRANSCRIPT_NAME = "Testo del gioco"
+COMMAND_NAME = "Comando"
+KEY_UP, KEY_HOME, KEY_END = 0xFF52, 0xFF50, 0xFF57
+
+
+def is_transcript(source):
+    return source is not None and source.name == TRANSCRIPT_NAME
+
+
+def skip(why):
+    print("SKIPPED: " + why)
+    sys.exit(SKIP)
+
+
+def fail(why):
+    print("FAILED: " + why)
+    sys.exit(1)
+
+
+def start_xvfb():
+    read_fd, write_fd = os.pipe()
+    try:
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    except OSError as error:
+        skip("Xvfb cannot start: %s" % error)
+    os.close(write_fd)
+    number = b""
+    with os.fdopen(read_fd, "rb") as pipe:
+        while not number.endswith(b"\n"):
+            byte = pipe.read(1)
+            if not byte:
+                skip("Xvfb did not start")
+            number += byte
+    os.environ["DISPLAY"] = ":" + number.decode().strip()
+    return xvfb
+
+
+def start_accessibility_bus():
+    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.time() + 20
+    while time.time() < deadline:
+        probe = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+             "org.a11y.Bus.GetAddress"], capture_output=True)
+        if probe.returncode == 0:
+            return launcher
+        if launcher.poll() is not None:
+            break
+        time.sleep(0.2)
+    skip("the accessibility bus cannot start")
+
+
+def main():
+    client_program = sys.argv[1]
+    processes = []
+    try:
+        processes.append(start_xvfb())
+        processes.append(start_accessibility_bus())
+        # Imported only now: the bindings connect to the accessibility bus on import.
+        import pyatspi
+        from gi.repository import GLib
+
+        server = socket.socket()
+        server.bind(("127.0.0.1", 0))
+        server.listen(1)
+        folder = tempfile.mkdtemp(prefix="vesk-a11y-")
+        env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                   QT_ACCESSIBILITY="1")
+        client = subprocess.Popen(
+            [client_program, os.path.join(folder, "tarnvik.ini"), str(server.getsockname()[1])],
+            env=env)
+        processes.append(client)
+        server.settimeout(TIMEOUT)
+        connection, _ = server.accept()
+
+        events = []
+
+        def record(event):
+            events.append((event.type, event.source, event.detail1, event.any_data))
+
+        pyatspi.Registry.registerEventListener(record, "object:text-changed:insert",
+                                               "object:text-caret-moved")
+        context = GLib.MainContext.default()
+
+        def wait_for(what, check):
+            deadline = time.time() + TIMEOUT
+            while time.time() < deadline:
+                while context.iteration(False):
+                    pass
+                found = check()
+                if found:
+                    return found
+                if client.poll() is not None:
+                    fail("the client ended while waiting for " + what)
+                time.sleep(0.05)
+            fail("no " + what)
+
+        def application():
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                app = desktop.getChildAtIndex(i)
+                if app is not None and app.name == "VesK Telnet Client":
+                    return app
+            return None
+
+        def find(app, role, name):
+            return pyatspi.findDescendant(app, lambda a: a.getRole() == role and a.name == name)
+
+        app = wait_for("client on the accessibility bus", application)
+        transcript = wait_for("transcript by role and name",
+                              lambda: find(application(), pyatspi.ROLE_TEXT, TRANSCRIPT_NAME)
+                              or find(application(), pyatspi.ROLE_ENTRY, TRANSCRIPT_NAME))
+        command = wait_for("command line by role and name",
+                           lambda: find(app, pyatspi.ROLE_TEXT, COMMAND_NAME)
+                           or find(app, pyatspi.ROLE_ENTRY, COMMAND_NAME))
+        text = transcript.queryText()
+        wait_for("connection line in the transcript",
+                 lambda: "Succeeded connection to: 127.0.0.1" in text.getText(0, -1))
+        if not transcript.getState().contains(pyatspi.STATE_MULTI_LINE):
+            fail("the transcript is not a multi-line text")
+        if not command.getState().contains(pyatspi.STATE_FOCUSED):
+            wait_for("focus on the command line",
+                     lambda: command.getState().contains(pyatspi.STATE_FOCUSED))
+
+        # A batch arrives: screen readers are told the inserted text.
+        del events[:]
+        connection.sendall("Una stanza buia.\r\nUscite: nord\r\n".encode("cp1252"))
+
+        def inserted():
+            return any(kind.startswith("object:text-changed:insert") and is_transcript(source)
+                       and "Una stanza buia." in str(data) for kind, source, _, data in events)
+
+        wait_for("text-inserted event for the batch", inserted)
+        if "Uscite: nord" not in text.getText(0, -1):
+            fail("the transcript's text lacks the batch")
+
+        # The review keys: the caret moves, and each move is reported.
+        transcript.queryComponent().grabFocus()
+        wait_for("focus on the transcript",
+                 lambda: transcript.getState().contains(pyatspi.STATE_FOCUSED))
+        end = text.characterCount
+        for keysym, what in ((KEY_UP, "Up"), (KEY_END, "End"), (KEY_HOME, "Home")):
+            del events[:]
+            pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+            wait_for("caret event after " + what,
+                     lambda: any(kind == "object:text-caret-moved" and is_transcript(source)
+                                 for kind, source, _, _ in events))
+        caret = text.caretOffset
+        line, start, _ = text.getTextAtOffset(caret, pyatspi.TEXT_BOUNDARY_LINE_START)
+        if caret != start or caret >= end or not line.startswith("Uscite: nord"):
+            fail("after Up, End and Home the caret is at %d on %r" % (caret, line))
+        # Text arriving now leaves the caret where the player put it.
+        connection.sendall(b"Un rumore.\r\n")
+        wait_for("second batch", lambda: "Un rumore." in text.getText(0, -1))
+        if text.caretOffset != caret:
+            fail("arriving text moved the caret from %d to %d" % (caret, text.caretOffset))
+        print("PASSED: transcript and command line found, text read, insert and caret events seen")
+    finally:
+        for process in reversed(processes):
+            process.terminate()
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+
+
+if __name__ == "__main__":
+    main()
