@@ -50,6 +50,27 @@ std::uintmax_t loggedBytes(const std::filesystem::path& folder) {
     return total;
 }
 
+// A voice with no sound that takes no time to speak a line.
+class InstantSpeech : public Speech {
+public:
+    std::uint64_t lines = 0;
+    void setEvents(SpeechEvents* events) override { m_events = events; }
+    bool available() override { return true; }
+    void say(std::string_view /*line*/) override {
+        ++lines;
+        QTimer::singleShot(0, [this] {
+            if (m_events != nullptr) {
+                m_events->onSpeechReady();
+            }
+        });
+    }
+    void stop() override {}
+    void setRate(double /*rate*/) override {}
+
+private:
+    SpeechEvents* m_events = nullptr;
+};
+
 } // namespace
 
 std::optional<PlainFlood> readFloodPlainly(quint16 port) {
@@ -96,9 +117,12 @@ std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem
                                              const FloodOptions& options) {
     const QString settings = QString::fromStdU16String((folder / "tarnvik.ini").u16string());
     QtSettingsStore(settings).write("strumenti", "RegistraSessione", options.log ? "1" : "0");
+    QtSettingsStore(settings).write("strumenti", "LeggiTesto", options.reading ? "1" : "0");
+    auto speech = std::make_unique<InstantSpeech>();
+    const InstantSpeech& voice = *speech;
     std::filesystem::remove_all(folder / "log");
-    Client client(
-        {settings, folder, QVersionNumber(0, 0, 7), [] {}, nullptr, nullptr, folder / "log"});
+    Client client({settings, folder, QVersionNumber(0, 0, 7), [] {}, nullptr, nullptr,
+                   folder / "log", std::move(speech)});
     MainWindow& window = client.window();
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
@@ -147,6 +171,10 @@ std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem
     run.pageFaults = pageFaults().minor - faults;
     run.transcriptBytes = client.session().screen().text().size();
     run.colourBytes = client.session().screen().colours().memoryBytes();
+    run.spokenLines = voice.lines;
+    if (options.reading && run.spokenLines == 0) {
+        return std::nullopt;
+    }
     if (options.readingBack && !view->splitOpen()) {
         return std::nullopt;
     }

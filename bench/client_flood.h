@@ -25,6 +25,7 @@ struct ClientFlood {
     std::uint64_t peakBytes = 0;     // the peak of resident memory while connected
     std::uint64_t pageFaults = 0;    // minor faults while connected
     std::uint64_t colourBytes = 0;   // what the colour runs hold at the end
+    std::uint64_t spokenLines = 0;   // lines given to the voice
 };
 
 // The game's flood read by a plain socket that keeps nothing, from the connection request
@@ -44,6 +45,9 @@ struct FloodOptions {
     bool log = false;
     // "Colori ANSI" on.
     bool colours = false;
+    // "Leggi il testo in arrivo" on, with a voice that finishes each line at the next turn
+    // of the event loop, so that the speech queue is fed all through the flood.
+    bool reading = false;
     // Rows put on the screen before the flood, in every run alike.
     int rowsBefore = 0;
     // What the link speaks.

@@ -1,10 +1,12 @@
 // The whole client against the practice game's flood, beside a plain socket reader and
 // `nc` reading the same flood in the same run, the client with "Colori ANSI" on against
 // the same flood coloured every few words, the client reading UTF-8 against the same flood
-// in UTF-8, the client with the view split and with the
-// running log on beside neither, and the client's start-up time:
+// in UTF-8, the client with the view split, with the running log on and with arriving text
+// read aloud beside none of them, and the client's start-up time:
 //
-//   vesk_client_bench [--flood-mb N] [--runs N]   (50 MiB and 3 runs unless given)
+//   vesk_client_bench [--flood-mb N] [--runs N] [--only comforts]
+//
+// 50 MiB and 3 runs unless given; "--only comforts" measures the options' cost alone.
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM names another (xcb under Xvfb:
 // tools/bench.sh). `nc` is left out where it is not installed.
@@ -35,6 +37,7 @@ constexpr double kColourBytesPerByteTarget = 0.3;
 constexpr double kUtf8RatioTarget = 1.2;
 constexpr double kSplitRatioTarget = 1.10;
 constexpr double kLogRatioTarget = 1.20;
+constexpr double kReadingRatioTarget = 1.10;
 constexpr double kMebibyte = 1024.0 * 1024.0;
 
 struct Spread {
@@ -68,6 +71,7 @@ void printRatio(const char* what, const std::vector<double>& ratios,
 struct ComfortRatios {
     std::vector<double> split;
     std::vector<double> log;
+    std::vector<double> reading;
 };
 
 int fail(const char* what) {
@@ -88,13 +92,17 @@ int main(int argc, char** argv) {
     }
     QString floodMb = QStringLiteral("50");
     int runs = 3;
+    bool comfortsOnly = false;
     for (qsizetype i = 1; i < args.size(); i += 2) {
         if (i + 1 < args.size() && args[i] == QLatin1String("--flood-mb")) {
             floodMb = args[i + 1];
         } else if (i + 1 < args.size() && args[i] == QLatin1String("--runs")) {
             runs = std::max(1, args[i + 1].toInt());
+        } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
+                   args[i + 1] == QLatin1String("comforts")) {
+            comfortsOnly = true;
         } else {
-            return fail("usage: vesk_client_bench [--flood-mb N] [--runs N]");
+            return fail("usage: vesk_client_bench [--flood-mb N] [--runs N] [--only comforts]");
         }
     }
 
@@ -129,7 +137,7 @@ int main(int argc, char** argv) {
                 qPrintable(QApplication::platformName()), transparentHugePages().c_str());
     std::printf("  run    plain s      nc s  client s  client/plain  client/nc  "
                 "faults/MiB  memory/byte  colour s  colour/client  utf-8 s  utf-8/client\n");
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run < (comfortsOnly ? 0 : runs); ++run) {
         const auto plain = readFloodPlainly(game.port());
         if (!plain) {
             return fail("the plain reader did not see the flood end");
@@ -176,21 +184,24 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
 
-    // The comforts' cost: the same flood with the view split while reading back, and with
-    // the running log on, beside runs with neither. Each run takes the three in a turned
-    // order, so that none is always the first after the other runs.
+    // The comforts' cost: the same flood with the view split while reading back, with the
+    // running log on, and read aloud, beside runs with none of them. Each run takes the
+    // kinds in a turned order, so that none is always the first after the other runs.
     constexpr int kRowsBefore = 400;
-    const FloodOptions kinds[] = {{.rowsBefore = kRowsBefore},
-                                  {.readingBack = true, .rowsBefore = kRowsBefore},
-                                  {.log = true, .rowsBefore = kRowsBefore}};
+    constexpr int kKinds = 4;
+    const FloodOptions kinds[kKinds] = {{.rowsBefore = kRowsBefore},
+                                        {.readingBack = true, .rowsBefore = kRowsBefore},
+                                        {.log = true, .rowsBefore = kRowsBefore},
+                                        {.reading = true, .rowsBefore = kRowsBefore}};
+    std::uint64_t spokenLines = 0;
     std::vector<double> neitherTimes;
     std::vector<double> neitherCpu;
     ComfortRatios wall;
     ComfortRatios cpu;
     for (int run = 0; run < runs; ++run) {
-        ClientFlood flood[3];
-        for (int k = 0; k < 3; ++k) {
-            const int kind = (run + k) % 3;
+        ClientFlood flood[kKinds];
+        for (int k = 0; k < kKinds; ++k) {
+            const int kind = (run + k) % kKinds;
             const auto client =
                 readFloodInClient(game.port(), folder.path().toStdU16String(), kinds[kind]);
             if (!client) {
@@ -204,10 +215,13 @@ int main(int argc, char** argv) {
         wall.log.push_back(flood[2].seconds / flood[0].seconds);
         cpu.split.push_back(flood[1].cpuSeconds / flood[0].cpuSeconds);
         cpu.log.push_back(flood[2].cpuSeconds / flood[0].cpuSeconds);
+        wall.reading.push_back(flood[3].seconds / flood[0].seconds);
+        cpu.reading.push_back(flood[3].cpuSeconds / flood[0].cpuSeconds);
+        spokenLines = flood[3].spokenLines;
     }
 
     std::vector<double> startups;
-    for (int run = 0; run < kStartupRuns; ++run) {
+    for (int run = 0; run < (comfortsOnly ? 0 : kStartupRuns); ++run) {
         const auto seconds = measureStartup(QApplication::applicationFilePath(), folder.path());
         if (!seconds) {
             return fail("the client did not start");
@@ -215,33 +229,36 @@ int main(int argc, char** argv) {
         startups.push_back(*seconds);
     }
 
-    std::printf("  flood received                 %10.1f MiB (%llu bytes), transcript %.1f MiB\n",
-                static_cast<double>(received) / kMebibyte,
-                static_cast<unsigned long long>(received),
-                static_cast<double>(transcript) / kMebibyte);
-    printRatio("client time / plain reader", plainRatios, kPlainRatioTarget);
-    if (!netcatRatios.empty()) {
-        printRatio("client time / nc", netcatRatios, kNetcatRatioTarget);
-    } else {
-        std::printf("  client time / nc               not measured: nc is not installed\n");
+    if (!comfortsOnly) {
+        std::printf(
+            "  flood received                 %10.1f MiB (%llu bytes), transcript %.1f MiB\n",
+            static_cast<double>(received) / kMebibyte, static_cast<unsigned long long>(received),
+            static_cast<double>(transcript) / kMebibyte);
+        printRatio("client time / plain reader", plainRatios, kPlainRatioTarget);
+        if (!netcatRatios.empty()) {
+            printRatio("client time / nc", netcatRatios, kNetcatRatioTarget);
+        } else {
+            std::printf("  client time / nc               not measured: nc is not installed\n");
+        }
+        // The first run's figure is that of a fresh process; later runs may reuse memory that
+        // the allocator kept from earlier ones.
+        const Spread memory = spread(perByte);
+        std::printf("  memory per byte received       %10.3f    (first run; %.3f to %.3f over %zu "
+                    "runs) target at most %.2f: %s\n",
+                    perByte.front(), memory.low, memory.high, perByte.size(), kMemoryPerByteTarget,
+                    verdict(perByte.front() <= kMemoryPerByteTarget));
+        const Spread faults = spread(faultsPerMib);
+        std::printf("  page faults per MiB received   %10.0f    (%.0f to %.0f over %zu runs)\n",
+                    faults.median, faults.low, faults.high, faultsPerMib.size());
+        printRatio("client time, colours / none", colourRatios, kColourRatioTarget);
+        const Spread colourRuns = spread(runBytes);
+        std::printf(
+            "  colour runs per transcript byte%10.3f    (%.3f to %.3f over %zu runs) target at "
+            "most %.2g: %s\n",
+            colourRuns.median, colourRuns.low, colourRuns.high, runBytes.size(),
+            kColourBytesPerByteTarget, verdict(colourRuns.median <= kColourBytesPerByteTarget));
+        printRatio("client time, UTF-8 / 1252", utf8Ratios, kUtf8RatioTarget);
     }
-    // The first run's figure is that of a fresh process; later runs may reuse memory that
-    // the allocator kept from earlier ones.
-    const Spread memory = spread(perByte);
-    std::printf("  memory per byte received       %10.3f    (first run; %.3f to %.3f over %zu "
-                "runs) target at most %.2f: %s\n",
-                perByte.front(), memory.low, memory.high, perByte.size(), kMemoryPerByteTarget,
-                verdict(perByte.front() <= kMemoryPerByteTarget));
-    const Spread faults = spread(faultsPerMib);
-    std::printf("  page faults per MiB received   %10.0f    (%.0f to %.0f over %zu runs)\n",
-                faults.median, faults.low, faults.high, faultsPerMib.size());
-    printRatio("client time, colours / none", colourRatios, kColourRatioTarget);
-    const Spread colourRuns = spread(runBytes);
-    std::printf("  colour runs per transcript byte%10.3f    (%.3f to %.3f over %zu runs) target at "
-                "most %.2g: %s\n",
-                colourRuns.median, colourRuns.low, colourRuns.high, runBytes.size(),
-                kColourBytesPerByteTarget, verdict(colourRuns.median <= kColourBytesPerByteTarget));
-    printRatio("client time, UTF-8 / 1252", utf8Ratios, kUtf8RatioTarget);
     std::printf(
         "  flood with neither comfort     %10.3f s  (%.3f s processor), median of %d runs\n",
         spread(neitherTimes).median, spread(neitherCpu).median, runs);
@@ -251,8 +268,14 @@ int main(int argc, char** argv) {
     printRatio("split open / neither, CPU", cpu.split);
     printRatio("log on / neither, time", wall.log, kLogRatioTarget);
     printRatio("log on / neither, CPU", cpu.log);
-    const Spread startup = spread(startups);
-    std::printf("  start-up to window shown       %10.3f s  median of %d runs (first %.3f s)\n",
-                startup.median, kStartupRuns, startups.front());
+    printRatio("reading aloud / neither, time", wall.reading, kReadingRatioTarget);
+    printRatio("reading aloud / neither, CPU", cpu.reading);
+    std::printf("  lines given to the voice       %10llu    (last run)\n",
+                static_cast<unsigned long long>(spokenLines));
+    if (!startups.empty()) {
+        const Spread startup = spread(startups);
+        std::printf("  start-up to window shown       %10.3f s  median of %d runs (first %.3f s)\n",
+                    startup.median, kStartupRuns, startups.front());
+    }
     return 0;
 }

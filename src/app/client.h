@@ -30,6 +30,8 @@ struct ClientSetup {
     std::unique_ptr<FontDialog> fontDialog;
     // The running log's folder: "log" in the application's data folder unless given.
     std::filesystem::path logFolder = {};
+    // The voice that reads arriving text: Qt's text-to-speech unless given.
+    std::unique_ptr<Speech> speech;
 };
 
 // The whole client over Qt: settings, socket, clipboard, dialogs, the session and the
@@ -51,9 +53,9 @@ private:
     QtClipboard m_clipboard;
     QtShell m_shell;
     QtCursorPosition m_cursor;
-    QtSpeech m_speech;
     std::unique_ptr<FileDialog> m_fileDialog;
     std::unique_ptr<FontDialog> m_fontDialog;
+    std::unique_ptr<Speech> m_speech;
     Session m_session;
     // Declared last: the window leaves the session's observers before the session goes.
     std::unique_ptr<MainWindow> m_window;
