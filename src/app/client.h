@@ -31,7 +31,7 @@ struct ClientSetup {
     // The running log's folder: "log" in the application's data folder unless given.
     std::filesystem::path logFolder = {};
     // The voice that reads arriving text: Qt's text-to-speech unless given.
-    std::unique_ptr<Speech> speech;
+    std::unique_ptr<Speech> speech{};
 };
 
 // The whole client over Qt: settings, socket, clipboard, dialogs, the session and the
