@@ -459,10 +459,12 @@ TEST_F(ScreenViewTest, AccessibleTextIsTheScreenText) {
 
     EXPECT_EQ(textInterface->characterCount(), static_cast<int>(text.size()));
     EXPECT_EQ(textInterface->text(0, textInterface->characterCount()), decoded(text));
-    EXPECT_EQ(accessible->text(QAccessible::Value), decoded(text));
+    // The value is the caret's row, which follows the end.
+    EXPECT_EQ(accessible->text(QAccessible::Value), QStringLiteral("riga\rsola"));
 
     screen.append("\r\nnuova");
     EXPECT_EQ(textInterface->text(0, textInterface->characterCount()), decoded(screen.text()));
+    EXPECT_EQ(accessible->text(QAccessible::Value), QStringLiteral("nuova"));
 
     view->setSelection(24, 29);
     int start = -1;

@@ -82,7 +82,11 @@ QAccessible::State ScreenViewAccessible::state() const {
 
 QString ScreenViewAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Value) {
-        return fromCp1252(view()->screen().text());
+        // The caret's row, not the whole transcript: with megabytes of scrollback a reader
+        // asking for the value would otherwise get a copy of all of it each time. The text
+        // interface gives any other range.
+        const auto [start, next] = view()->rowSpan(view()->rowAtOffset(view()->cursorPosition()));
+        return text(toInt(start), toInt(next));
     }
     return QAccessibleWidget::text(t);
 }
