@@ -58,7 +58,8 @@ public:
     bool available() override { return true; }
     void say(std::string_view /*line*/) override {
         ++lines;
-        QTimer::singleShot(0, [this] {
+        // Tied to m_context: a line still pending when the client goes is never finished.
+        QTimer::singleShot(0, &m_context, [this] {
             if (m_events != nullptr) {
                 m_events->onSpeechReady();
             }
@@ -69,6 +70,7 @@ public:
 
 private:
     SpeechEvents* m_events = nullptr;
+    QObject m_context;
 };
 
 } // namespace
