@@ -1,38 +1,18 @@
 #include "core/command_line.h"
 
+#include "core/accent_folds.h"
 #include "core/byte_text.h"
 
-#include <array>
-
 namespace vesk {
-namespace {
-
-struct RewriteRow {
-    std::string_view from;
-    std::string_view to;
-};
-
-// Windows-1252 bytes of è é à ì ò ù.
-constexpr std::array<RewriteRow, 7> kRewriteRows{{
-    {"\xE8", "e'"},
-    {"\xE9", "e'"},
-    {"\xE0", "a'"},
-    {"\xEC", "i'"},
-    {"\xF2", "o'"},
-    {"\xF9", "u'"},
-    {"confondi", "confondi te stesso nell'armonia paziente del cosmo"},
-}};
-
-} // namespace
 
 std::string RewriteCommand(std::string_view typed) {
     std::string text(typed);
+    for (const AccentFold& fold : kAccentFolds) {
+        text = replaceAll(text, std::string_view(&fold.accented, 1), fold.apostropheForm);
+    }
     // The inserted text is not searched again, so the alias, which contains itself,
     // expands once.
-    for (const RewriteRow& row : kRewriteRows) {
-        text = replaceAll(text, row.from, row.to);
-    }
-    return text;
+    return replaceAll(text, "confondi", "confondi te stesso nell'armonia paziente del cosmo");
 }
 
 std::string_view EchoToggleMessage(bool nowOn) {

@@ -1,5 +1,7 @@
 #include "core/folded_search.h"
 
+#include "core/accent_folds.h"
+
 #include <cstring>
 
 #ifdef __SSE2__
@@ -27,28 +29,12 @@ struct FoldTable {
             } else if (b == 0x9F) { // Ÿ
                 lower = 0xFF;
             }
-            char vowel = 0;
-            switch (lower) {
-            case 0xE8: // è
-            case 0xE9: // é
-                vowel = 'e';
-                break;
-            case 0xE0: // à
-                vowel = 'a';
-                break;
-            case 0xEC: // ì
-                vowel = 'i';
-                break;
-            case 0xF2: // ò
-                vowel = 'o';
-                break;
-            case 0xF9: // ù
-                vowel = 'u';
-                break;
-            default:
-                break;
+            folds[b] = Fold{{static_cast<char>(lower), 0}, 1};
+            for (const AccentFold& accent : kAccentFolds) {
+                if (lower == static_cast<unsigned char>(accent.accented)) {
+                    folds[b] = Fold{{accent.apostropheForm[0], accent.apostropheForm[1]}, 2};
+                }
             }
-            folds[b] = vowel != 0 ? Fold{{vowel, '\''}, 2} : Fold{{static_cast<char>(lower), 0}, 1};
         }
     }
 };
