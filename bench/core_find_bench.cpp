@@ -51,7 +51,8 @@ void BM_FindPreviousAcross100MB(benchmark::State& state) {
 }
 BENCHMARK(BM_FindPreviousAcross100MB)->Unit(benchmark::kMillisecond);
 
-// A word that begins with a vowel has six first bytes to look for (e, E, è, é, È, É).
+// A word that begins with the commonest letter, which six bytes can stand for (e, E, è, é,
+// È, É): only the byte after it keeps the candidates few.
 void BM_FindVowelWordAcross100MB(benchmark::State& state) {
     const std::string& text = transcript();
     const FoldedPattern pattern("eremita");

@@ -2,6 +2,7 @@
 
 #include "core/accent_folds.h"
 
+#include <algorithm>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -93,6 +94,16 @@ std::string_view FoldedPattern::foldByte(unsigned char byte) {
     return {fold.bytes, fold.size};
 }
 
+namespace {
+
+// Whether text that folds to `fold` can begin `pattern`, which may end inside the
+// letter's apostrophe form ("citta" in "città").
+bool canBegin(std::string_view fold, std::string_view pattern) {
+    return fold.size() <= pattern.size() ? pattern.starts_with(fold) : fold.starts_with(pattern);
+}
+
+} // namespace
+
 FoldedPattern::FoldedPattern(std::string_view needle) {
     for (const char c : needle) {
         m_folded.append(foldByte(static_cast<unsigned char>(c)));
@@ -100,10 +111,37 @@ FoldedPattern::FoldedPattern(std::string_view needle) {
     if (m_folded.empty()) {
         return;
     }
+    bool seconds[256] = {};
+    bool pairs = true;
     for (int b = 0; b < 256; ++b) {
-        if (foldByte(static_cast<unsigned char>(b)).front() == m_folded.front()) {
-            m_firsts[m_firstCount++] = static_cast<unsigned char>(b);
+        const std::string_view fold = foldByte(static_cast<unsigned char>(b));
+        if (!canBegin(fold, m_folded)) {
+            continue;
         }
+        m_firsts.bytes[m_firsts.count++] = static_cast<unsigned char>(b);
+        if (fold.size() >= m_folded.size()) {
+            pairs = false;
+            continue;
+        }
+        const std::string_view rest = std::string_view(m_folded).substr(fold.size());
+        for (int c = 0; c < 256; ++c) {
+            seconds[c] = seconds[c] || canBegin(foldByte(static_cast<unsigned char>(c)), rest);
+        }
+    }
+    // A space that begins the pattern may be the wrap's break, followed by CR.
+    if (m_folded.front() == ' ') {
+        seconds[static_cast<unsigned char>('\r')] = true;
+    }
+    for (int c = 0; pairs && c < 256; ++c) {
+        if (!seconds[c]) {
+            continue;
+        }
+        if (m_seconds.count == m_seconds.bytes.size()) {
+            // Too many to test at once: the first byte alone finds the candidates.
+            m_seconds.count = 0;
+            break;
+        }
+        m_seconds.bytes[m_seconds.count++] = static_cast<unsigned char>(c);
     }
 }
 
@@ -114,74 +152,134 @@ std::optional<std::size_t> FoldedPattern::matchAt(std::string_view text, std::si
 
 namespace {
 
-// The first byte at or after `p` that is one of `set`, or `end`.
-const char* findAny(const char* p, const char* end, const unsigned char* set, std::size_t count) {
-    if (count == 1) {
-        const void* hit = std::memchr(p, set[0], static_cast<std::size_t>(end - p));
-        return hit != nullptr ? static_cast<const char*>(hit) : end;
-    }
+using Bytes = std::span<const unsigned char>;
+
 #ifdef __SSE2__
-    __m128i wanted[16];
-    for (std::size_t i = 0; i < count; ++i) {
-        wanted[i] = _mm_set1_epi8(static_cast<char>(set[i]));
+// The bytes of 16 places that are one of `wanted`, as 0xFF.
+__m128i anyOf(__m128i block, const __m128i* wanted, std::size_t count) {
+    __m128i hits = _mm_cmpeq_epi8(block, wanted[0]);
+    for (std::size_t i = 1; i < count; ++i) {
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, wanted[i]));
     }
-    for (; end - p >= 16; p += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i hits = _mm_cmpeq_epi8(block, wanted[0]);
-        for (std::size_t i = 1; i < count; ++i) {
-            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, wanted[i]));
-        }
-        if (const int mask = _mm_movemask_epi8(hits)) {
-            return p + __builtin_ctz(static_cast<unsigned>(mask));
-        }
-    }
+    return hits;
+}
+
+__m128i load(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
 #endif
-    for (; p < end; ++p) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (static_cast<unsigned char>(*p) == set[i]) {
+
+// Finds the places where a match may start: a first byte followed by a second byte or by
+// the wrap's break; with no second bytes, a first byte alone. Made once for a search, so
+// that its vectors serve every candidate.
+class CandidateScan {
+public:
+    CandidateScan(Bytes firsts, Bytes seconds) : m_firsts(firsts), m_seconds(seconds) {
+#ifdef __SSE2__
+        for (std::size_t i = 0; i < firsts.size(); ++i) {
+            m_firstVectors[i] = _mm_set1_epi8(static_cast<char>(firsts[i]));
+        }
+        for (std::size_t i = 0; i < seconds.size(); ++i) {
+            m_secondVectors[i] = _mm_set1_epi8(static_cast<char>(seconds[i]));
+        }
+#endif
+    }
+
+    // The first candidate at or after `p` and before `end`, or `end`. Bytes up to
+    // `textEnd` may be read.
+    const char* forward(const char* p, const char* end, const char* textEnd) const {
+        if (m_seconds.empty() && m_firsts.size() == 1) {
+            const void* hit = std::memchr(p, m_firsts[0], static_cast<std::size_t>(end - p));
+            return hit != nullptr ? static_cast<const char*>(hit) : end;
+        }
+#ifdef __SSE2__
+        for (; end - p >= 16 && textEnd - p >= blockReads(); p += 16) {
+            if (const unsigned mask = blockMask(p)) {
+                return p + __builtin_ctz(mask);
+            }
+        }
+#endif
+        for (; p < end; ++p) {
+            if (at(p, textEnd)) {
                 return p;
             }
         }
+        return end;
     }
-    return end;
-}
 
-// The last byte before `end` and at or after `begin` that is one of `set`, or nullptr.
-const char* findAnyBackward(const char* begin, const char* end, const unsigned char* set,
-                            std::size_t count) {
+    // The last candidate before `end` and at or after `begin`, or nullptr.
+    const char* backward(const char* begin, const char* end, const char* textEnd) const {
 #ifdef __GLIBC__
-    // memrchr is glibc's own; elsewhere (Windows) the scan below serves one byte too.
-    if (count == 1) {
-        return static_cast<const char*>(
-            memrchr(begin, set[0], static_cast<std::size_t>(end - begin)));
-    }
+        // memrchr is glibc's own; elsewhere (Windows) the scan below serves one byte too.
+        if (m_seconds.empty() && m_firsts.size() == 1) {
+            return static_cast<const char*>(
+                memrchr(begin, m_firsts[0], static_cast<std::size_t>(end - begin)));
+        }
 #endif
 #ifdef __SSE2__
-    __m128i wanted[16];
-    for (std::size_t i = 0; i < count; ++i) {
-        wanted[i] = _mm_set1_epi8(static_cast<char>(set[i]));
-    }
-    for (; end - begin >= 16; end -= 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
-        __m128i hits = _mm_cmpeq_epi8(block, wanted[0]);
-        for (std::size_t i = 1; i < count; ++i) {
-            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, wanted[i]));
-        }
-        if (const int mask = _mm_movemask_epi8(hits)) {
-            return end - 16 + (31 - __builtin_clz(static_cast<unsigned>(mask)));
-        }
-    }
-#endif
-    while (end > begin) {
-        --end;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (static_cast<unsigned char>(*end) == set[i]) {
+        // The last places, whose block would read past the text, one by one.
+        while (end > begin && textEnd - end < blockReads() - 16) {
+            --end;
+            if (at(end, textEnd)) {
                 return end;
             }
         }
+        for (; end - begin >= 16; end -= 16) {
+            if (const unsigned mask = blockMask(end - 16)) {
+                return end - 16 + (31 - __builtin_clz(mask));
+            }
+        }
+#endif
+        while (end > begin) {
+            --end;
+            if (at(end, textEnd)) {
+                return end;
+            }
+        }
+        return nullptr;
     }
-    return nullptr;
-}
+
+private:
+    static bool isOneOf(char c, Bytes set) {
+        return std::find(set.begin(), set.end(), static_cast<unsigned char>(c)) != set.end();
+    }
+
+    bool at(const char* p, const char* textEnd) const {
+        if (!isOneOf(*p, m_firsts)) {
+            return false;
+        }
+        if (m_seconds.empty()) {
+            return true;
+        }
+        const std::ptrdiff_t after = textEnd - p - 1;
+        return after >= 1 &&
+               (isOneOf(p[1], m_seconds) || (after >= 2 && p[1] == ' ' && p[2] == '\r'));
+    }
+
+#ifdef __SSE2__
+    std::ptrdiff_t blockReads() const {
+        return m_seconds.empty() ? 16 : 18;
+    }
+
+    // The candidates among the 16 places from `p`, one bit each.
+    unsigned blockMask(const char* p) const {
+        const __m128i firsts = anyOf(load(p), m_firstVectors, m_firsts.size());
+        if (m_seconds.empty() || _mm_movemask_epi8(firsts) == 0) {
+            return static_cast<unsigned>(_mm_movemask_epi8(firsts));
+        }
+        const __m128i next = load(p + 1);
+        const __m128i wrap = _mm_and_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8(' ')),
+                                           _mm_cmpeq_epi8(load(p + 2), _mm_set1_epi8('\r')));
+        const __m128i seconds = _mm_or_si128(anyOf(next, m_secondVectors, m_seconds.size()), wrap);
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(firsts, seconds)));
+    }
+
+    __m128i m_firstVectors[16];
+    __m128i m_secondVectors[16];
+#endif
+    Bytes m_firsts;
+    Bytes m_seconds;
+};
 
 } // namespace
 
@@ -192,8 +290,9 @@ std::optional<FoldedPattern::Match> FoldedPattern::next(std::string_view text,
     }
     const char* const begin = text.data();
     const char* const end = begin + text.size();
+    const CandidateScan scan(m_firsts.all(), m_seconds.all());
     for (const char* p = begin + std::min(from, text.size()); p < end; ++p) {
-        p = findAny(p, end, m_firsts.data(), m_firstCount);
+        p = scan.forward(p, end, end);
         if (p == end) {
             break;
         }
@@ -211,9 +310,11 @@ std::optional<FoldedPattern::Match> FoldedPattern::previous(std::string_view tex
         return std::nullopt;
     }
     const char* const begin = text.data();
+    const char* const textEnd = begin + text.size();
     const char* end = begin + std::min(before, text.size());
+    const CandidateScan scan(m_firsts.all(), m_seconds.all());
     while (end > begin) {
-        const char* p = findAnyBackward(begin, end, m_firsts.data(), m_firstCount);
+        const char* p = scan.backward(begin, end, textEnd);
         if (p == nullptr) {
             break;
         }

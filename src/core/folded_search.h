@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,9 @@ namespace vesk {
 // 80-column wrap leaves, a space before CR LF, reads as a space or as nothing, so a
 // word or a phrase cut by the wrap is still found.
 //
-// The text is scanned where it lies, never copied: candidates for the pattern's first
-// character are found many bytes at a time, and only those are checked.
+// The text is scanned where it lies, never copied: candidates, a byte that can begin the
+// pattern followed by one that can go on with it, are found many bytes at a time, and
+// only those are checked.
 class FoldedPattern {
 public:
     struct Match {
@@ -43,12 +45,21 @@ public:
     static std::string_view foldByte(unsigned char byte);
 
 private:
+    // A few bytes, any of which may stand at a place.
+    struct ByteSet {
+        std::array<unsigned char, 16> bytes{};
+        std::size_t count = 0;
+        std::span<const unsigned char> all() const { return {bytes.data(), count}; }
+    };
+
     std::optional<std::size_t> matchAt(std::string_view text, std::size_t at) const;
 
     std::string m_folded;
-    // The bytes whose folded form begins with the pattern's first byte.
-    std::array<unsigned char, 16> m_firsts{};
-    std::size_t m_firstCount = 0;
+    // The bytes that can begin a match.
+    ByteSet m_firsts;
+    // The bytes that can follow one of m_firsts in a match, the wrap's break aside. Empty
+    // when one byte can hold the whole pattern: then every first byte is a candidate.
+    ByteSet m_seconds;
 };
 
 } // namespace vesk

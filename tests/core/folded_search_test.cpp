@@ -63,14 +63,42 @@ TEST(FoldedPatternTest, StepsBackFromAPlace) {
 }
 
 TEST(FoldedPatternTest, FindsAMatchPastLongRunsOfOtherText) {
-    // Long enough for the many-bytes-at-a-time scan in both directions, with the
-    // match at every position within a block.
-    for (std::size_t pad = 0; pad < 40; ++pad) {
-        const std::string text = std::string(100 + pad, 'x') + "\xE8 qui" + std::string(70, 'y');
-        SCOPED_TRACE(pad);
-        EXPECT_EQ(FoldedPattern("e' qui").next(text, 0), (Match{100 + pad, 105 + pad}));
-        EXPECT_EQ(FoldedPattern("e' qui").previous(text, text.size()),
-                  (Match{100 + pad, 105 + pad}));
+    // Long enough for the many-bytes-at-a-time scan in both directions, with the match at
+    // every position within a block, amid text full of its first letter, and at the very
+    // end of the text as well as before more text.
+    struct Case {
+        const char* needle;
+        std::string_view found;
+    };
+    const Case cases[] = {
+        {"e' qui", "\xE8 qui"},
+        {"eremita", "Eremita"},
+        // The wrap's break right after the first letter, read as nothing.
+        {"eremita", "e \r\nremita"},
+        // A space that begins the pattern is the wrap's break.
+        {" parola", " \r\nparola"},
+    };
+    const std::string decoys = "ere eremit e' \xE8 ";
+    for (const Case& c : cases) {
+        for (std::size_t pad = 0; pad < 40; ++pad) {
+            for (const std::string tail : {"", " fine del testo qui sotto e oltre, tanto oltre"}) {
+                std::string text;
+                while (text.size() < 100 + pad) {
+                    text += decoys;
+                }
+                text.resize(100 + pad);
+                // Not a space, which the wrap's break would join to the match.
+                text.back() = '.';
+                text += std::string(c.found) + tail;
+                SCOPED_TRACE(std::string(c.needle) + ", " + std::to_string(pad) + ", " + tail);
+                // Exactly as long as the text, so that a sanitizer sees a read past its end.
+                const std::vector<char> exact(text.begin(), text.end());
+                const std::string_view view(exact.data(), exact.size());
+                const Match expected{100 + pad, 100 + pad + c.found.size()};
+                EXPECT_EQ(FoldedPattern(c.needle).next(view, 0), expected);
+                EXPECT_EQ(FoldedPattern(c.needle).previous(view, view.size()), expected);
+            }
+        }
     }
 }
 
