@@ -1,6 +1,7 @@
 #include "ui/transcript/screen_view.h"
 
 #include "core/screen.h"
+#include "ui/screen_view_fixture.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -13,17 +14,11 @@
 namespace vesk {
 namespace {
 
-class ScreenViewLinksTest : public ::testing::Test {
+class ScreenViewLinksTest : public test::ScreenViewFixture {
 protected:
     void show(std::string text) {
-        screen.replace(std::move(text));
-        view = std::make_unique<ScreenView>(screen);
-        view->setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
-        view->resize(600, 200);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_NO_FATAL_FAILURE(ScreenViewFixture::show(std::move(text), {600, 200}));
     }
-    QWidget* viewport() const { return view->viewport(); }
     QPoint pointAt(std::size_t offset) const { return view->characterRect(offset).center(); }
     void hover(std::size_t offset) {
         QMouseEvent move(QEvent::MouseMove, pointAt(offset),
@@ -31,9 +26,6 @@ protected:
                          Qt::NoModifier);
         QApplication::sendEvent(viewport(), &move);
     }
-
-    Screen screen{""};
-    std::unique_ptr<ScreenView> view;
 };
 
 // "Ospite dice: guarda " is 20 characters; the address runs to the row's end, where the

@@ -1,6 +1,7 @@
 #include "ui/transcript/screen_view.h"
 
 #include "core/screen.h"
+#include "ui/screen_view_fixture.h"
 
 #include <QScrollBar>
 #include <QTest>
@@ -14,27 +15,14 @@
 namespace vesk {
 namespace {
 
-std::string rows(int count, std::string_view row = "Il goblin ti colpisce.") {
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        text += row;
-        text += "\r\n";
-    }
-    return text;
-}
+using test::rows;
 
-class ScreenViewSplitTest : public ::testing::Test {
+class ScreenViewSplitTest : public test::ScreenViewFixture {
 public:
     void show(bool splitEnabled = true) {
-        screen.replace(rows(200));
-        view = std::make_unique<ScreenView>(screen);
-        view->setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+        ASSERT_NO_FATAL_FAILURE(ScreenViewFixture::show(rows(200), {400, 300}));
         view->setSplitEnabled(splitEnabled);
-        view->resize(400, 300);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }
-    QScrollBar* vbar() const { return view->verticalScrollBar(); }
     QWidget* pane() const { return view->findChild<QWidget*>(QStringLiteral("liveEnd")); }
     void wheelUp() {
         QWidget* viewport = view->viewport();
@@ -46,9 +34,6 @@ public:
         const int visible = (pane()->height() - 1) / view->characterRect(0).height();
         return view->liveFirstRow() == view->rowCount() - static_cast<std::size_t>(visible);
     }
-
-    Screen screen{""};
-    std::unique_ptr<ScreenView> view;
 };
 
 struct ScrollUpCase {

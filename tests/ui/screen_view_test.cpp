@@ -3,6 +3,7 @@
 #include "core/cp1252.h"
 #include "core/screen.h"
 #include "support/wait_until.h"
+#include "ui/screen_view_fixture.h"
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
@@ -33,28 +34,10 @@ std::string encoded(const QString& text) {
     return EncodeCp1252(text.toStdU16String());
 }
 
-std::string rows(int count, std::string_view row = "Il goblin ti colpisce.") {
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        text += row;
-        text += "\r\n";
-    }
-    return text;
-}
+using test::rows;
 
-class ScreenViewTest : public ::testing::Test {
+class ScreenViewTest : public test::ScreenViewFixture {
 protected:
-    void show(std::string text) {
-        screen.replace(std::move(text));
-        view = std::make_unique<ScreenView>(screen);
-        view->setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
-        view->resize(400, 200);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    }
-
-    QWidget* viewport() const { return view->viewport(); }
-    QScrollBar* vbar() const { return view->verticalScrollBar(); }
     QScrollBar* hbar() const { return view->horizontalScrollBar(); }
     // Just inside the left edge of the character at offset: the nearest position is the
     // offset itself.
@@ -71,9 +54,6 @@ protected:
         return std::string(
             text.substr(view->selectionStart(), view->selectionEnd() - view->selectionStart()));
     }
-
-    Screen screen{""};
-    std::unique_ptr<ScreenView> view;
 };
 
 // Mouse events with chosen timestamps, so that a triple click is one whatever the speed
