@@ -394,7 +394,6 @@ void MainWindow::toggleTelnet() {
 }
 
 void MainWindow::toggleLog() {
-    m_screen->setSplitEnabled(m_split->isChecked());
     if (m_logAction->isChecked()) {
         startLog();
     } else if (m_log) {
@@ -414,8 +413,7 @@ void MainWindow::startLog() {
         if (change.kind != Screen::Change::Kind::Appended || !m_log || !m_log->running()) {
             return;
         }
-        const std::string_view added =
-            std::string_view(m_parts.session.screen().text()).substr(change.appendedFrom);
+        const std::string_view added = m_parts.session.screen().text().substr(change.appendedFrom);
         if (!m_log->write(added)) {
             // Reported after the screen's other observers have seen this change.
             QMetaObject::invokeMethod(this, &MainWindow::logFailed, Qt::QueuedConnection);
