@@ -143,7 +143,7 @@ void BM_ProcessIncomingColoured(benchmark::State& state) {
             std::string shown;
             shown.reserve(batch.size());
             reader.read(batch, shown, changes);
-            ProcessIncomingText(screen, std::move(shown), clipboard, kReply, send,
+            processIncomingText(screen, std::move(shown), clipboard, kReply, send,
                                 TextEncoding::Windows1252, &changes);
         }
         benchmark::DoNotOptimize(screen.text().data());
@@ -167,7 +167,7 @@ BENCHMARK(BM_ProcessIncomingColoured)
 // text. With utf8 the accented letters, UTF-8 already as in this source file, are decoded.
 void BM_ReceiveStageCost(benchmark::State& state) {
     const bool utf8 = state.range(0) != 0;
-    const std::string text = RemoveIacNop(mudText(4 << 20));
+    const std::string text = removeIacNop(mudText(4 << 20));
     const std::vector<std::string_view> batches = batchesOf(text, 4096);
     NullClipboard clipboard;
     std::size_t sent = 0;

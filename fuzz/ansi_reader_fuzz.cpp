@@ -94,9 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (auto batch : batches) {
         std::string text;
         // The pipeline takes the no-operation pairs out of the bytes, before the reader.
-        reader.read(RemoveIacNop(batch), text, changes);
-        ProcessIncomingText(plain, text, clipboard, reply, [](std::string_view) {});
-        ProcessIncomingText(
+        reader.read(removeIacNop(batch), text, changes);
+        processIncomingText(plain, text, clipboard, reply, [](std::string_view) {});
+        processIncomingText(
             coloured, text, clipboard, reply, [](std::string_view) {}, TextEncoding::Windows1252,
             &changes);
         FUZZ_CHECK(coloured.text() == plain.text());

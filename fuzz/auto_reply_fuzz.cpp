@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.text = kReplyText;
     const auto batch = bytesOf(data + 1, size - 1);
 
-    const auto sender = WhisperSender(batch);
+    const auto sender = whisperSender(batch);
     checkSender(batch, sender);
 
     const auto lines = AutoReply(batch, settings);

@@ -26,7 +26,7 @@ struct CodePage {
         for (std::size_t i = 0; i < everyByte.size(); ++i) {
             everyByte[i] = static_cast<char>(i);
         }
-        const auto decoded = DecodeCp1252(everyByte);
+        const auto decoded = decodeCp1252(everyByte);
         for (std::size_t i = 0; i < decoded.size(); ++i) {
             characterOf[i] = decoded[i];
             holds[decoded[i]] = true;
@@ -38,7 +38,7 @@ struct CodePage {
 // surrogate pair counted as one character, becomes one '?'.
 void checkEncode(std::u16string_view text) {
     static const CodePage page;
-    const auto bytes = EncodeCp1252(text);
+    const auto bytes = encodeCp1252(text);
     std::size_t at = 0;
     for (std::size_t i = 0; i < text.size(); ++i, ++at) {
         FUZZ_CHECK(at < bytes.size());
@@ -58,9 +58,9 @@ void checkEncode(std::u16string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto bytes = bytesOf(data, size);
-    const auto text = DecodeCp1252(bytes);
+    const auto text = decodeCp1252(bytes);
     FUZZ_CHECK(text.size() == bytes.size());
-    FUZZ_CHECK(EncodeCp1252(text) == bytes);
+    FUZZ_CHECK(encodeCp1252(text) == bytes);
 
     std::u16string units(size / 2, u'\0');
     std::memcpy(units.data(), data, units.size() * sizeof(char16_t));

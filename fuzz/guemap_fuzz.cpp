@@ -19,7 +19,7 @@ bool isDirection(std::string_view piece) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto route = bytesOf(data, size);
-    const auto steps = GuemapSteps(route);
+    const auto steps = guemapSteps(route);
 
     std::string text(route);
     std::replace(text.begin(), text.end(), 'w', 'o');

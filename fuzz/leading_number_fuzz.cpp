@@ -31,7 +31,7 @@ bool mayStartNumber(char c) {
 // The port rule: above 65535 subtract 65535 once, then the nearest whole number with a
 // half going to the even neighbour.
 void checkReduce(double value) {
-    const double reduced = ReducePortValue(value);
+    const double reduced = reducePortValue(value);
     if (!std::isfinite(value)) {
         FUZZ_CHECK(sameValue(reduced, value > 65535 ? value - 65535 : value));
         return;
@@ -46,8 +46,8 @@ void checkReduce(double value) {
 }
 
 void checkPort(std::string_view text, double value) {
-    const auto port = PortFromText(text);
-    const double reduced = ReducePortValue(value);
+    const auto port = portFromText(text);
+    const double reduced = reducePortValue(value);
     const bool fits = reduced >= std::numeric_limits<std::int32_t>::min() &&
                       reduced <= std::numeric_limits<std::int32_t>::max();
     FUZZ_CHECK(port.has_value() == fits);
@@ -61,9 +61,9 @@ void checkWrittenNumber(const std::uint8_t* data, std::size_t size) {
     std::int32_t number = 0;
     std::memcpy(&number, data, std::min(size, sizeof number));
     const auto text = std::to_string(number);
-    FUZZ_CHECK(LeadingNumberValue(text + "ab") == number);
-    FUZZ_CHECK(LeadingNumberValue(" \t" + text + "\n") == number);
-    const auto port = PortFromText(text);
+    FUZZ_CHECK(leadingNumberValue(text + "ab") == number);
+    FUZZ_CHECK(leadingNumberValue(" \t" + text + "\n") == number);
+    const auto port = portFromText(text);
     FUZZ_CHECK(port.has_value());
     FUZZ_CHECK(*port == (number > 65535 ? number - 65535 : number));
 }
@@ -72,17 +72,17 @@ void checkWrittenNumber(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto text = bytesOf(data, size);
-    const double value = LeadingNumberValue(text);
+    const double value = leadingNumberValue(text);
     FUZZ_CHECK(!std::isnan(value));
 
     // Blanks, tabs and line feeds are skipped wherever they stand.
     const auto packed = withoutBlanks(text);
-    FUZZ_CHECK(sameValue(LeadingNumberValue(packed), value));
+    FUZZ_CHECK(sameValue(leadingNumberValue(packed), value));
     if (packed.empty() || !mayStartNumber(packed.front())) {
         FUZZ_CHECK(value == 0);
     }
     if (!packed.empty() && packed.front() >= '0' && packed.front() <= '9') {
-        FUZZ_CHECK(sameValue(LeadingNumberValue("-" + packed), -value));
+        FUZZ_CHECK(sameValue(leadingNumberValue("-" + packed), -value));
         FUZZ_CHECK(value >= 0);
     }
 

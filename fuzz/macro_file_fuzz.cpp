@@ -64,7 +64,7 @@ std::vector<std::string> expectedRun(const std::vector<std::string>& lines, std:
 
 void checkRun(const std::vector<std::string>& lines, std::string_view content,
               std::string_view name) {
-    const auto sent = MacroLinesToSend(content, name);
+    const auto sent = macroLinesToSend(content, name);
     FUZZ_CHECK(sent == expectedRun(lines, name));
     // Header lines are never sent, and lines go out in file order.
     auto next = lines.begin();
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto typedName = input.substr(0, nameEnd);
     const auto content = input.substr(std::min(nameEnd + 1, input.size()));
 
-    const auto lines = SplitMacroLines(content);
+    const auto lines = splitMacroLines(content);
     checkLines(content, lines);
 
     const auto names = ReadMacroNames(content);

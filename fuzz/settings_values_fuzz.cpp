@@ -41,22 +41,22 @@ void checkFontSizeForm(std::string_view text, char separator) {
 
 // Sizes that a font can report; a stored size is read back as the same text.
 void checkFontSize(double points, char separator) {
-    const auto written = FormatFontSize(points, separator);
+    const auto written = formatFontSize(points, separator);
     if (!std::isfinite(points) || std::fabs(points) >= 1e9) {
         return;
     }
     checkFontSizeForm(written, separator);
-    const auto read = ParseFontSize(written, separator);
+    const auto read = parseFontSize(written, separator);
     FUZZ_CHECK(read.has_value());
     // Four decimals kept, give or take the rounding of a double that large.
     FUZZ_CHECK(std::fabs(*read - points) <= 0.00005 + std::fabs(points) * 1e-14);
-    FUZZ_CHECK(FormatFontSize(*read, separator) == written);
+    FUZZ_CHECK(formatFontSize(*read, separator) == written);
 }
 
 // A window measure is written in a form that reads back as the same single-precision
 // number, without decimals when it is whole.
 void checkMeasure(float twips, char separator) {
-    auto written = FormatMeasure(twips, separator);
+    auto written = formatMeasure(twips, separator);
     if (!std::isfinite(twips)) {
         return;
     }
@@ -86,15 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<std::string> stored{std::string(text)};
 
     for (bool on : {false, true}) {
-        FUZZ_CHECK(ParseEchoFlag(std::string(FormatEchoFlag(on))) == on);
+        FUZZ_CHECK(parseEchoFlag(std::string(formatEchoFlag(on))) == on);
     }
-    FUZZ_CHECK(ParseEchoFlag(std::nullopt));
-    const bool echo = ParseEchoFlag(stored);
+    FUZZ_CHECK(parseEchoFlag(std::nullopt));
+    const bool echo = parseEchoFlag(stored);
     if (isWholeNumber(text)) {
         FUZZ_CHECK(echo == (text.find_first_of("123456789") != std::string_view::npos));
     }
 
-    if (const auto parsed = ParseFontSize(text, separator)) {
+    if (const auto parsed = parseFontSize(text, separator)) {
         FUZZ_CHECK(std::isfinite(*parsed));
         checkFontSize(*parsed, separator);
     }

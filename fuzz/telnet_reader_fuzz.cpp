@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Text doubled for sending reads back as itself.
     TelnetReader echo;
     std::string none;
-    FUZZ_CHECK(echo.read(DoubleIac(bytes), none) == bytes);
+    FUZZ_CHECK(echo.read(doubleIac(bytes), none) == bytes);
     FUZZ_CHECK(none.empty());
     checkAnswers(whole.replies, whole.serverEchoes);
     return 0;

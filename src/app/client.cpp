@@ -19,10 +19,10 @@ Client::Client(ClientSetup setup)
                                     : std::make_unique<QtFontDialog>()),
       m_speech(setup.speech ? std::move(setup.speech) : std::make_unique<QtSpeech>()),
       m_session(m_socket, m_clipboard,
-                {ClientSettings(m_store).maintainerEmail(), MacroFilePath(setup.programFolder)}) {
+                {ClientSettings(m_store).maintainerEmail(), macroFilePath(setup.programFolder)}) {
     m_window = std::make_unique<MainWindow>(MainWindowParts{
         m_session, m_store, m_shell, *m_fileDialog, *m_fontDialog, m_cursor,
-        MacroFilePath(setup.programFolder), setup.version, std::move(setup.quit),
+        macroFilePath(setup.programFolder), setup.version, std::move(setup.quit),
         setup.logFolder.empty() ? userLogFolder() : setup.logFolder, m_speech.get()});
 }
 

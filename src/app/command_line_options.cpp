@@ -39,7 +39,7 @@ CommandLineOptions target(const QString& host, const QString& port) {
     if (wanted.host.empty()) {
         return failed(QStringLiteral("manca l'host"));
     }
-    if (!ConnectFieldsUsable(wanted.host, wanted.port)) {
+    if (!connectFieldsUsable(wanted.host, wanted.port)) {
         return failed(QStringLiteral("porta non valida: ") + port);
     }
     return {CommandLineOptions::Action::Start, std::move(wanted), {}};
@@ -64,7 +64,7 @@ CommandLineOptions fromLink(const QString& link) {
 
 } // namespace
 
-CommandLineOptions ParseCommandLine(const QStringList& arguments) {
+CommandLineOptions parseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Mostra questo aiuto ed esce."));

@@ -25,7 +25,7 @@ struct CommandLineOptions {
 
 // vesk [telnet://HOST[:PORT][/] | HOST [PORT]], --help, --version. The arguments begin
 // with the program's name, as argv does. Needs no QCoreApplication.
-CommandLineOptions ParseCommandLine(const QStringList& arguments);
+CommandLineOptions parseCommandLine(const QStringList& arguments);
 // What --help prints.
 QString CommandLineHelp();
 

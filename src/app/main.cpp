@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     using namespace vesk;
     // The arguments are read before anything needs a display, so that --help, --version
     // and a mistyped argument answer from any shell.
-    const CommandLineOptions options = ParseCommandLine(argumentsOf(argc, argv));
+    const CommandLineOptions options = parseCommandLine(argumentsOf(argc, argv));
     switch (options.action) {
     case CommandLineOptions::Action::ShowHelp:
         std::fputs(CommandLineHelp().toLocal8Bit().constData(), stdout);
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path programFolder(
         QCoreApplication::applicationDirPath().toStdU16String());
-    Client client({userSettingsFile(), MacroFolder(programFolder, userDataFolder()),
+    Client client({userSettingsFile(), macroFolder(programFolder, userDataFolder()),
                    QVersionNumber(kVersionMajor, kVersionMinor, kVersionPatch),
                    [] { QCoreApplication::exit(0); }, nullptr, nullptr, userLogFolder()});
     client.window().show();

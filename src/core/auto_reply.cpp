@@ -35,7 +35,7 @@ bool isRankTitle(std::string_view word) {
 
 } // namespace
 
-std::string WhisperSender(std::string_view batch) {
+std::string whisperSender(std::string_view batch) {
     if (!hasWord(batch, "sussurra")) {
         return {};
     }
@@ -57,7 +57,7 @@ std::vector<std::string> AutoReply(std::string_view batch, const ReplySettings& 
     }
     if (contains(batch, "ti sussurra")) {
         if (settings.shout == 0) {
-            lines.push_back(concat({"%", WhisperSender(batch), " ", settings.text, kCrLf}));
+            lines.push_back(concat({"%", whisperSender(batch), " ", settings.text, kCrLf}));
         } else {
             lines.push_back(concat({"!", settings.text, kCrLf}));
         }

@@ -14,7 +14,7 @@ struct ReplySettings {
 
 // The sender of a whisper: the batch's first word, empty when no word is exactly
 // "sussurra" or the first word is a rank title.
-std::string WhisperSender(std::string_view batch);
+std::string whisperSender(std::string_view batch);
 // The lines to send for a batch, in order, each ending in CR LF (at most two).
 std::vector<std::string> AutoReply(std::string_view batch, const ReplySettings& settings);
 

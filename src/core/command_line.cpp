@@ -15,7 +15,7 @@ std::string RewriteCommand(std::string_view typed) {
     return replaceAll(text, "confondi", "confondi te stesso nell'armonia paziente del cosmo");
 }
 
-std::string_view EchoToggleMessage(bool nowOn) {
+std::string_view echoToggleMessage(bool nowOn) {
     return nowOn ? "ECHO is now ON" : "ECHO is now OFF";
 }
 

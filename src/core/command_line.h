@@ -11,6 +11,6 @@ std::string RewriteCommand(std::string_view typed);
 
 inline constexpr std::string_view kNotConnectedMessage = "Dovresti collegarti prima...";
 // The status line written after the echo flag was switched to nowOn.
-std::string_view EchoToggleMessage(bool nowOn);
+std::string_view echoToggleMessage(bool nowOn);
 
 } // namespace vesk

@@ -4,8 +4,8 @@
 
 namespace vesk {
 
-bool ConnectFieldsUsable(std::string_view host, std::string_view port) {
-    return !host.empty() && LeadingNumberValue(port) != 0;
+bool connectFieldsUsable(std::string_view host, std::string_view port) {
+    return !host.empty() && leadingNumberValue(port) != 0;
 }
 
 } // namespace vesk

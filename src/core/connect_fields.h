@@ -12,6 +12,6 @@ inline constexpr std::size_t kPortMaxLength = 5;
 
 // Connect is usable for a host that is not empty (blanks count) and a port text whose
 // leading number is not 0.
-bool ConnectFieldsUsable(std::string_view host, std::string_view port);
+bool connectFieldsUsable(std::string_view host, std::string_view port);
 
 } // namespace vesk

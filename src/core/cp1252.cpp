@@ -45,7 +45,7 @@ char encodeUnit(char16_t c) {
 
 } // namespace
 
-std::u16string DecodeCp1252(std::string_view bytes) {
+std::u16string decodeCp1252(std::string_view bytes) {
     std::u16string text(bytes.size(), u'\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         text[i] = kDecode[static_cast<unsigned char>(bytes[i])];
@@ -53,7 +53,7 @@ std::u16string DecodeCp1252(std::string_view bytes) {
     return text;
 }
 
-std::string EncodeCp1252(std::u16string_view text) {
+std::string encodeCp1252(std::u16string_view text) {
     std::string bytes;
     bytes.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -8,9 +8,9 @@ namespace vesk {
 // Windows-1252, one byte a character. The five bytes the code page leaves undefined
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 code points of the same value, so every
 // byte survives a round trip.
-std::u16string DecodeCp1252(std::string_view bytes);
+std::u16string decodeCp1252(std::string_view bytes);
 // A character outside the code page becomes '?' (one '?' per character, surrogate
 // pairs included).
-std::string EncodeCp1252(std::u16string_view text);
+std::string encodeCp1252(std::u16string_view text);
 
 } // namespace vesk

@@ -2,7 +2,7 @@
 
 namespace vesk {
 
-AttributeChanges FollowFormat(const AttributeChanges& changes, const CopiedSpans& copied) {
+AttributeChanges followFormat(const AttributeChanges& changes, const CopiedSpans& copied) {
     AttributeChanges moved;
     moved.reserve(changes.size());
     std::size_t span = 0;

@@ -10,6 +10,6 @@ namespace vesk {
 // (trimmed blanks, blank lines) moves to the next copied character, and one after the
 // last copied character is dropped. Of changes that meet at one place the last wins;
 // the first change kept holds from the output's start.
-AttributeChanges FollowFormat(const AttributeChanges& changes, const CopiedSpans& copied);
+AttributeChanges followFormat(const AttributeChanges& changes, const CopiedSpans& copied);
 
 } // namespace vesk

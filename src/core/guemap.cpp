@@ -14,7 +14,7 @@ bool isStep(std::string_view piece) {
 
 } // namespace
 
-std::vector<std::string> GuemapSteps(std::string_view route) {
+std::vector<std::string> guemapSteps(std::string_view route) {
     std::vector<std::string> steps;
     if (route.empty()) {
         return steps;

@@ -88,7 +88,7 @@ std::string formatBatch(std::string_view batch, CopiedSpans* copied) {
 
 } // namespace
 
-std::string RemoveIacNop(std::string_view batch) {
+std::string removeIacNop(std::string_view batch) {
     return eraseAll(batch, kIacNop);
 }
 

@@ -13,7 +13,7 @@ inline constexpr std::string_view kIacNop = "\xFF\xF1";
 inline constexpr std::size_t kScreenColumns = 80;
 
 // Removes every IAC NOP pair, scanning from the first byte.
-std::string RemoveIacNop(std::string_view batch);
+std::string removeIacNop(std::string_view batch);
 // A line longer than 80 characters, cut every 80 characters into trimmed pieces
 // joined by " \r\n". Lines of any length are wrapped whole.
 std::string WrapLine(std::string_view line);

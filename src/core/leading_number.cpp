@@ -119,7 +119,7 @@ double decimalValue(std::string_view text) {
 
 } // namespace
 
-double LeadingNumberValue(std::string_view text) {
+double leadingNumberValue(std::string_view text) {
     std::string packed;
     packed.reserve(text.size());
     for (char c : text) {
@@ -143,7 +143,7 @@ double LeadingNumberValue(std::string_view text) {
     return decimalValue(number);
 }
 
-double ReducePortValue(double value) {
+double reducePortValue(double value) {
     if (value > 65535) {
         value -= 65535;
     }
@@ -152,8 +152,8 @@ double ReducePortValue(double value) {
     return std::nearbyint(value);
 }
 
-std::optional<std::int32_t> PortFromText(std::string_view portText) {
-    const double port = ReducePortValue(LeadingNumberValue(portText));
+std::optional<std::int32_t> portFromText(std::string_view portText) {
+    const double port = reducePortValue(leadingNumberValue(portText));
     constexpr double kLowest = std::numeric_limits<std::int32_t>::min();
     constexpr double kHighest = std::numeric_limits<std::int32_t>::max();
     // NaN fails both comparisons.

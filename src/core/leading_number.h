@@ -8,10 +8,10 @@ namespace vesk {
 
 // The number a text begins with, blanks, tabs and line feeds skipped; "&H" and "&O"
 // read hexadecimal and octal integers; 0 when there is none.
-double LeadingNumberValue(std::string_view text);
+double leadingNumberValue(std::string_view text);
 // Above 65535, 65535 is subtracted once; then rounded half to even.
-double ReducePortValue(double value);
+double reducePortValue(double value);
 // The port a port text asks for, or nullopt when it does not fit 32 bits.
-std::optional<std::int32_t> PortFromText(std::string_view portText);
+std::optional<std::int32_t> portFromText(std::string_view portText);
 
 } // namespace vesk

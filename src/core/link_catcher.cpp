@@ -4,18 +4,18 @@
 
 namespace vesk {
 
-bool HasLinkTrigger(std::string_view batch) {
+bool hasLinkTrigger(std::string_view batch) {
     return contains(batch, "sussurra") || contains(batch, "dice");
 }
 
 std::optional<std::string> CatchLink(std::string_view batch, std::string_view marker) {
-    if (!HasLinkTrigger(batch)) {
+    if (!hasLinkTrigger(batch)) {
         return std::nullopt;
     }
-    return LastWordWith(batch, marker);
+    return lastWordWith(batch, marker);
 }
 
-std::optional<std::string> LastWordWith(std::string_view batch, std::string_view marker) {
+std::optional<std::string> lastWordWith(std::string_view batch, std::string_view marker) {
     // The last occurrence of the marker lies in the last word that holds it, since a
     // marker has no space. Forward searches, as they skip ahead far faster than rfind.
     auto last = batch.find(marker);

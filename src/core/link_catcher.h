@@ -16,7 +16,7 @@ std::optional<std::string> CatchLink(std::string_view batch, std::string_view ma
 // CatchLink in two halves, so that the four passes over one batch look for the trigger
 // words once: whether someone speaks or whispers in the batch, and the word a pass
 // would capture whether or not they do.
-bool HasLinkTrigger(std::string_view batch);
-std::optional<std::string> LastWordWith(std::string_view batch, std::string_view marker);
+bool hasLinkTrigger(std::string_view batch);
+std::optional<std::string> lastWordWith(std::string_view batch, std::string_view marker);
 
 } // namespace vesk

@@ -16,21 +16,21 @@ bool isDirectory(const std::filesystem::path& file) {
 
 } // namespace
 
-std::filesystem::path MacroFilePath(const std::filesystem::path& programFolder) {
+std::filesystem::path macroFilePath(const std::filesystem::path& programFolder) {
     return programFolder / "vesk.txt";
 }
 
-std::filesystem::path MacroFolder(const std::filesystem::path& programFolder,
+std::filesystem::path macroFolder(const std::filesystem::path& programFolder,
                                   const std::filesystem::path& userDataFolder) {
     std::error_code error;
-    if (std::filesystem::exists(MacroFilePath(programFolder), error) || userDataFolder.empty() ||
-        !std::filesystem::exists(MacroFilePath(userDataFolder), error)) {
+    if (std::filesystem::exists(macroFilePath(programFolder), error) || userDataFolder.empty() ||
+        !std::filesystem::exists(macroFilePath(userDataFolder), error)) {
         return programFolder;
     }
     return userDataFolder;
 }
 
-bool ProbeMacroFile(const std::filesystem::path& file) {
+bool probeMacroFile(const std::filesystem::path& file) {
     // A folder opens for reading on some systems but is no macro file.
     if (isDirectory(file)) {
         return false;
@@ -39,7 +39,7 @@ bool ProbeMacroFile(const std::filesystem::path& file) {
     return stream.is_open();
 }
 
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& file) {
+std::optional<std::string> readFileBytes(const std::filesystem::path& file) {
     if (isDirectory(file)) {
         return std::nullopt;
     }
@@ -58,7 +58,7 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& file) {
     return bytes;
 }
 
-std::vector<std::string> SplitMacroLines(std::string_view content) {
+std::vector<std::string> splitMacroLines(std::string_view content) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < content.size()) {
@@ -78,7 +78,7 @@ std::vector<std::string> SplitMacroLines(std::string_view content) {
 
 std::vector<std::string> ReadMacroNames(std::string_view content) {
     std::vector<std::string> names;
-    for (const std::string& line : SplitMacroLines(content)) {
+    for (const std::string& line : splitMacroLines(content)) {
         if (!line.empty() && line.front() == kHeaderMark) {
             names.push_back(line.substr(1));
         }
@@ -86,10 +86,10 @@ std::vector<std::string> ReadMacroNames(std::string_view content) {
     return names;
 }
 
-std::vector<std::string> MacroLinesToSend(std::string_view content, std::string_view name) {
+std::vector<std::string> macroLinesToSend(std::string_view content, std::string_view name) {
     std::vector<std::string> toSend;
     bool sending = false;
-    for (const std::string& line : SplitMacroLines(content)) {
+    for (const std::string& line : splitMacroLines(content)) {
         if (sending && !line.empty() && line.front() == kHeaderMark) {
             sending = false;
         }

@@ -22,17 +22,17 @@ bool opensUnformatted(std::string_view batch) {
 
 void ProcessIncoming(Screen& screen, std::string batch, Clipboard& clipboard,
                      const ReplySettings& reply, const LineSender& send) {
-    RemoveIacNopUnlessFirst(screen, batch);
-    ProcessIncomingText(screen, std::move(batch), clipboard, reply, send);
+    removeIacNopUnlessFirst(screen, batch);
+    processIncomingText(screen, std::move(batch), clipboard, reply, send);
 }
 
-void RemoveIacNopUnlessFirst(const Screen& screen, std::string& batch) {
+void removeIacNopUnlessFirst(const Screen& screen, std::string& batch) {
     if (!screen.empty() && batch.find(kIacNop.front()) != std::string::npos) {
-        batch = RemoveIacNop(batch);
+        batch = removeIacNop(batch);
     }
 }
 
-void ProcessIncomingText(Screen& screen, std::string batch, Clipboard& clipboard,
+void processIncomingText(Screen& screen, std::string batch, Clipboard& clipboard,
                          const ReplySettings& reply, const LineSender& send, TextEncoding encoding,
                          const AttributeChanges* colours) {
     if (screen.empty()) {
@@ -44,9 +44,9 @@ void ProcessIncomingText(Screen& screen, std::string batch, Clipboard& clipboard
         }
         return;
     }
-    if (HasLinkTrigger(batch)) {
+    if (hasLinkTrigger(batch)) {
         for (auto marker : kLinkMarkers) {
-            if (auto word = LastWordWith(batch, marker)) {
+            if (auto word = lastWordWith(batch, marker)) {
                 clipboard.Clear();
                 // A clipboard held by another program keeps its old text; the batch
                 // still reaches the screen.
@@ -64,7 +64,7 @@ void ProcessIncomingText(Screen& screen, std::string batch, Clipboard& clipboard
     } else {
         CopiedSpans copied;
         batch = FormatBatch(batch, encoding, &copied);
-        screen.append(batch, FollowFormat(*colours, copied), encoding);
+        screen.append(batch, followFormat(*colours, copied), encoding);
     }
     for (const auto& line : AutoReply(batch, reply)) {
         send(line);

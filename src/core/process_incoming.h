@@ -15,13 +15,13 @@ namespace vesk {
 using LineSender = std::function<void(std::string_view line)>;
 
 // One received batch on its way to the screen: IAC NOP removal, then
-// ProcessIncomingText. An empty screen takes the batch as received.
+// processIncomingText. An empty screen takes the batch as received.
 void ProcessIncoming(Screen& screen, std::string batch, Clipboard& clipboard,
                      const ReplySettings& reply, const LineSender& send);
 
 // The IAC NOP pairs taken out of a batch, except on an empty screen, which shows the
 // batch as received.
-void RemoveIacNopUnlessFirst(const Screen& screen, std::string& batch);
+void removeIacNopUnlessFirst(const Screen& screen, std::string& batch);
 
 // The text's part of ProcessIncoming: link catching, formatting (unless the batch opens
 // with "!", "%" or '"'), the append in the given encoding, and last the auto-reply's
@@ -29,7 +29,7 @@ void RemoveIacNopUnlessFirst(const Screen& screen, std::string& batch);
 //
 // With `colours` (the ANSI reader's changes for this text) the changes follow the text
 // through the formatting to the screen; the text itself is formatted as without them.
-void ProcessIncomingText(Screen& screen, std::string batch, Clipboard& clipboard,
+void processIncomingText(Screen& screen, std::string batch, Clipboard& clipboard,
                          const ReplySettings& reply, const LineSender& send,
                          TextEncoding encoding = TextEncoding::Windows1252,
                          const AttributeChanges* colours = nullptr);

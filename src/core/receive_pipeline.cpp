@@ -36,7 +36,7 @@ void ReceivePipeline::receive(std::string batch, const ReplySettings& reply, con
     } else {
         // The telnet reader leaves an IAC IAC 241 as the text "\xFF\xF1"; this step
         // would take it out.
-        RemoveIacNopUnlessFirst(m_screen, batch);
+        removeIacNopUnlessFirst(m_screen, batch);
     }
     ReplySettings utf8Reply;
     const ReplySettings* replyUsed = &reply;
@@ -49,12 +49,12 @@ void ReceivePipeline::receive(std::string batch, const ReplySettings& reply, con
         // encoding.
         if (reply.enabled) {
             utf8Reply = reply;
-            utf8Reply.text = Utf8FromCp1252(reply.text);
+            utf8Reply.text = utf8FromCp1252(reply.text);
             replyUsed = &utf8Reply;
         }
     }
     if (!m_colours) {
-        ProcessIncomingText(m_screen, std::move(batch), m_clipboard, *replyUsed, send, m_encoding);
+        processIncomingText(m_screen, std::move(batch), m_clipboard, *replyUsed, send, m_encoding);
         return;
     }
     std::string shown;
@@ -63,7 +63,7 @@ void ReceivePipeline::receive(std::string batch, const ReplySettings& reply, con
     if (shown.empty()) {
         return;
     }
-    ProcessIncomingText(m_screen, std::move(shown), m_clipboard, *replyUsed, send, m_encoding,
+    processIncomingText(m_screen, std::move(shown), m_clipboard, *replyUsed, send, m_encoding,
                         &m_changes);
 }
 

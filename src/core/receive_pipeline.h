@@ -19,7 +19,7 @@ namespace vesk {
 //   2. otherwise the IAC NOP removal on the bytes;
 //   3. the decoding, when the link speaks UTF-8 (into well-formed UTF-8);
 //   4. the ANSI reader, when colours are on: escape codes out, their colours beside;
-//   5. ProcessIncomingText, from the link catcher on.
+//   5. processIncomingText, from the link catcher on.
 // A batch that a reader empties goes no further. With the protocol off and
 // Windows-1252 this is exactly ProcessIncoming.
 class ReceivePipeline {

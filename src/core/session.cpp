@@ -53,7 +53,7 @@ void Session::setEcho(bool on) {
 
 void Session::toggleEcho() {
     setEcho(!m_echo);
-    PrintStatus(m_screen, EchoToggleMessage(m_echo));
+    PrintStatus(m_screen, echoToggleMessage(m_echo));
 }
 
 void Session::setTelnetProtocol(bool on) {
@@ -74,7 +74,7 @@ void Session::connectRequest(std::string_view host, std::string_view port,
     updateServerEcho();
     m_socket.SetRemoteHost(std::string(host));
     // A port that does not fit 32 bits becomes 0, which the socket refuses.
-    m_socket.SetRemotePort(PortFromText(port).value_or(0));
+    m_socket.SetRemotePort(portFromText(port).value_or(0));
     m_socket.Connect();
     m_requested = true;
     if (hideDialog) {
@@ -122,7 +122,7 @@ void Session::WalkGuemapPath() {
     if (!m_connected) {
         return;
     }
-    for (const auto& step : GuemapSteps(m_clipboard.GetText().value_or(std::string()))) {
+    for (const auto& step : guemapSteps(m_clipboard.GetText().value_or(std::string()))) {
         if (!canDeliver()) {
             PrintStatus(m_screen, kNotConnectedMessage);
             return;
@@ -136,11 +136,11 @@ bool Session::RunMacro(std::string_view name) {
         return false;
     }
     // A macro file gone since start-up sends nothing.
-    const auto content = ReadFileBytes(m_config.macroFile);
+    const auto content = readFileBytes(m_config.macroFile);
     if (!content) {
         return true;
     }
-    for (const auto& line : MacroLinesToSend(*content, name)) {
+    for (const auto& line : macroLinesToSend(*content, name)) {
         if (!canDeliver()) {
             PrintStatus(m_screen, kNotConnectedMessage);
             break;
@@ -211,7 +211,7 @@ void Session::onSocketDataArrival(std::size_t /*bytesWaiting*/) {
 }
 
 void Session::onSocketError(int number) {
-    PrintStatus(m_screen, SocketErrorMessage(number, m_config.maintainerEmail));
+    PrintStatus(m_screen, socketErrorMessage(number, m_config.maintainerEmail));
     m_socket.Close();
     resetProtocol();
     setCaption(std::string(kCaptionError));
@@ -244,7 +244,7 @@ bool Session::canDeliver() const {
 
 void Session::sendLine(std::string_view line) {
     if (m_receive.encoding() == TextEncoding::Utf8) {
-        sendEncoded(Utf8FromCp1252(line));
+        sendEncoded(utf8FromCp1252(line));
     } else {
         sendEncoded(line);
     }
@@ -252,7 +252,7 @@ void Session::sendLine(std::string_view line) {
 
 void Session::sendEncoded(std::string_view line) {
     if (m_receive.telnet() && line.find(static_cast<char>(telnet::kIac)) != line.npos) {
-        m_socket.SendData(DoubleIac(line));
+        m_socket.SendData(doubleIac(line));
     } else {
         m_socket.SendData(line);
     }

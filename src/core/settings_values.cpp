@@ -87,7 +87,7 @@ template <typename Number> std::string shortestFixed(Number value, char decimalS
 
 } // namespace
 
-bool ParseEchoFlag(const std::optional<std::string>& stored) {
+bool parseEchoFlag(const std::optional<std::string>& stored) {
     if (!stored) {
         return true;
     }
@@ -108,11 +108,11 @@ bool ParseEchoFlag(const std::optional<std::string>& stored) {
     return mantissa.find_first_of("123456789") != std::string_view::npos;
 }
 
-std::string_view FormatEchoFlag(bool on) {
+std::string_view formatEchoFlag(bool on) {
     return on ? "True" : "False";
 }
 
-std::string FormatFontSize(double points, char decimalSeparator) {
+std::string formatFontSize(double points, char decimalSeparator) {
     // Held in ten-thousandths of a point, like the font's own size.
     const double units = std::nearbyint(points * 10000);
     constexpr double kLimit = 9e18;
@@ -133,7 +133,7 @@ std::string FormatFontSize(double points, char decimalSeparator) {
     return text;
 }
 
-std::optional<double> ParseFontSize(std::string_view text, char decimalSeparator) {
+std::optional<double> parseFontSize(std::string_view text, char decimalSeparator) {
     const std::optional<std::string> number =
         numberText(text, std::string_view(&decimalSeparator, 1));
     if (!number) {
@@ -147,7 +147,7 @@ std::optional<double> ParseFontSize(std::string_view text, char decimalSeparator
     return value;
 }
 
-std::string FormatMeasure(float twips, char decimalSeparator) {
+std::string formatMeasure(float twips, char decimalSeparator) {
     return shortestFixed(twips, decimalSeparator);
 }
 

@@ -57,7 +57,7 @@ constexpr std::array<ErrorRow, 30> kErrorRows{{
 
 } // namespace
 
-std::string SocketErrorMessage(int number, std::string_view maintainerEmail) {
+std::string socketErrorMessage(int number, std::string_view maintainerEmail) {
     const auto row = std::find_if(kErrorRows.begin(), kErrorRows.end(),
                                   [number](const ErrorRow& r) { return r.number == number; });
     if (row != kErrorRows.end()) {

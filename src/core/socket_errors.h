@@ -6,6 +6,6 @@
 namespace vesk {
 
 // The status message for a socket error number; unlisted numbers name the maintainer.
-std::string SocketErrorMessage(int number, std::string_view maintainerEmail);
+std::string socketErrorMessage(int number, std::string_view maintainerEmail);
 
 } // namespace vesk

@@ -22,7 +22,7 @@ inline constexpr unsigned char kOptionSga = 3;
 
 // A line on its way to a server that reads the protocol: every byte 255 doubled, so
 // that it arrives as text.
-inline std::string DoubleIac(std::string_view line) {
+inline std::string doubleIac(std::string_view line) {
     std::string out;
     out.reserve(line.size() + 1);
     for (char c : line) {

@@ -4,11 +4,11 @@
 
 namespace vesk {
 
-std::string Utf8FromCp1252(std::string_view bytes) {
+std::string utf8FromCp1252(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
     // The code page lies wholly in the Basic Multilingual Plane: one to three bytes each.
-    for (char16_t c : DecodeCp1252(bytes)) {
+    for (char16_t c : decodeCp1252(bytes)) {
         if (c < 0x80) {
             out.push_back(static_cast<char>(c));
         } else if (c < 0x800) {

@@ -23,6 +23,6 @@ inline std::size_t utf8PrefixBytes(std::string_view text, std::size_t characters
 }
 
 // Windows-1252 bytes as UTF-8 (the client's own texts, typed lines, macros).
-std::string Utf8FromCp1252(std::string_view bytes);
+std::string utf8FromCp1252(std::string_view bytes);
 
 } // namespace vesk

@@ -11,7 +11,7 @@ QString decodeText(std::string_view bytes, TextEncoding encoding) {
     case TextEncoding::Windows1252:
         break;
     }
-    return QString::fromStdU16String(DecodeCp1252(bytes));
+    return QString::fromStdU16String(decodeCp1252(bytes));
 }
 
 std::string encodeText(const QString& text, TextEncoding encoding) {
@@ -21,7 +21,7 @@ std::string encodeText(const QString& text, TextEncoding encoding) {
     case TextEncoding::Windows1252:
         break;
     }
-    return EncodeCp1252(text.toStdU16String());
+    return encodeCp1252(text.toStdU16String());
 }
 
 QString fromCp1252(std::string_view bytes) {

@@ -28,11 +28,11 @@ std::string ClientSettings::readOr(std::string_view section, std::string_view ke
 }
 
 bool ClientSettings::echo() const {
-    return ParseEchoFlag(m_store.read(kSectionOptions, "Echo"));
+    return parseEchoFlag(m_store.read(kSectionOptions, "Echo"));
 }
 
 void ClientSettings::setEcho(bool on) {
-    m_store.write(kSectionOptions, "Echo", FormatEchoFlag(on));
+    m_store.write(kSectionOptions, "Echo", formatEchoFlag(on));
 }
 
 std::string ClientSettings::defaultHost() const {
@@ -54,20 +54,20 @@ std::string ClientSettings::fontName() const {
 double ClientSettings::fontSize() const {
     double size = kDefaultFontSize;
     if (const auto stored = m_store.read(kSectionFonts, "fontsize")) {
-        size = ParseFontSize(*stored, userDecimalSeparator()).value_or(kDefaultFontSize);
+        size = parseFontSize(*stored, userDecimalSeparator()).value_or(kDefaultFontSize);
     }
     return size > 0 ? size : kDefaultFontSize;
 }
 
 void ClientSettings::setFont(std::string_view name, double points) {
     m_store.write(kSectionFonts, "fontname", name);
-    m_store.write(kSectionFonts, "fontsize", FormatFontSize(points, userDecimalSeparator()));
+    m_store.write(kSectionFonts, "fontsize", formatFontSize(points, userDecimalSeparator()));
 }
 
 void ClientSettings::setWindowPlace(const WindowPlace& place) {
     const char separator = userDecimalSeparator();
     const auto measure = [&](double value) {
-        return FormatMeasure(static_cast<float>(value), separator);
+        return formatMeasure(static_cast<float>(value), separator);
     };
     m_store.write(kSectionPosition, "Left", measure(place.left));
     m_store.write(kSectionPosition, "Top", measure(place.top));

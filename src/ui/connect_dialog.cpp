@@ -71,7 +71,7 @@ void ConnectDialog::showModal() {
 }
 
 void ConnectDialog::updateConnectButton() {
-    m_connect->setEnabled(ConnectFieldsUsable(toCp1252(m_host->text()), toCp1252(m_port->text())));
+    m_connect->setEnabled(connectFieldsUsable(toCp1252(m_host->text()), toCp1252(m_port->text())));
 }
 
 void ConnectDialog::connectClicked() {

@@ -27,7 +27,7 @@ MacroDialog::MacroDialog(Session& session, const std::filesystem::path& macroFil
     // swap it for one that differs only in case.
     m_names->setCompleter(nullptr);
     // A file that cannot be read now leaves the list empty.
-    for (const std::string& name : ReadMacroNames(ReadFileBytes(macroFile).value_or(""))) {
+    for (const std::string& name : ReadMacroNames(readFileBytes(macroFile).value_or(""))) {
         m_names->addItem(fromCp1252(name));
     }
     m_names->setCurrentIndex(-1);

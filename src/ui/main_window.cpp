@@ -209,7 +209,7 @@ void MainWindow::load() {
     font.setPointSizeF(m_settings.fontSize());
     m_screen->setFont(font);
 
-    if (!ProbeMacroFile(m_parts.macroFile)) {
+    if (!probeMacroFile(m_parts.macroFile)) {
         m_macro->setEnabled(false);
     }
     m_screen->setSplitEnabled(m_split->isChecked());

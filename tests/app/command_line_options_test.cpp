@@ -11,7 +11,7 @@ namespace {
 using Action = CommandLineOptions::Action;
 
 CommandLineOptions parse(const QStringList& words) {
-    return ParseCommandLine(QStringList{QStringLiteral("vesk")} + words);
+    return parseCommandLine(QStringList{QStringLiteral("vesk")} + words);
 }
 
 TEST(CommandLineOptionsTest, NoArgumentStartsWithoutConnecting) {

@@ -67,7 +67,7 @@ struct Sender {
 class WhisperSenders : public testing::TestWithParam<Sender> {};
 
 TEST_P(WhisperSenders, AreFound) {
-    EXPECT_EQ(WhisperSender(GetParam().batch), GetParam().sender);
+    EXPECT_EQ(whisperSender(GetParam().batch), GetParam().sender);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,12 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Sender{"LineEndInTheFirstWord", "\r\nmago ti sussurra 'ehi'", "mago"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WhisperSender, EveryRankTitleIsDropped) {
+TEST(whisperSender, EveryRankTitleIsDropped) {
     for (const char* title :
          {"apprendista", "prestidigitatore", "esaminatore", "indovino", "divinatore", "preveggente",
           "stregone", "fattucchiere", "negromante", "evocatore", "incantatore", "ammaliatore",
           "illusionista", "mago", "creatore"}) {
-        EXPECT_EQ(WhisperSender(std::string(title) + " Ospite ti sussurra 'ehi'"), "") << title;
+        EXPECT_EQ(whisperSender(std::string(title) + " Ospite ti sussurra 'ehi'"), "") << title;
     }
 }
 

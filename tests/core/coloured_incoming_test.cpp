@@ -23,8 +23,8 @@ protected:
         std::string text;
         AttributeChanges changes;
         m_reader.read(batch, text, changes);
-        ProcessIncomingText(m_plain, text, m_clipboard, m_reply, [](std::string_view) {});
-        ProcessIncomingText(
+        processIncomingText(m_plain, text, m_clipboard, m_reply, [](std::string_view) {});
+        processIncomingText(
             m_screen, text, m_clipboard, m_reply, [](std::string_view) {},
             TextEncoding::Windows1252, &changes);
         EXPECT_EQ(m_screen.text(), m_plain.text());

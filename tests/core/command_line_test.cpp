@@ -50,8 +50,8 @@ TEST(RewriteCommandTest, TypedLimitDoesNotBoundTheSentLine) {
 }
 
 TEST(EchoToggleMessageTest, NamesTheNewState) {
-    EXPECT_EQ(EchoToggleMessage(true), "ECHO is now ON");
-    EXPECT_EQ(EchoToggleMessage(false), "ECHO is now OFF");
+    EXPECT_EQ(echoToggleMessage(true), "ECHO is now ON");
+    EXPECT_EQ(echoToggleMessage(false), "ECHO is now OFF");
 }
 
 } // namespace

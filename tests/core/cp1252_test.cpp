@@ -12,9 +12,9 @@ TEST(Cp1252, EveryByteSurvivesARoundTrip) {
     for (int b = 0; b < 256; ++b) {
         bytes.push_back(static_cast<char>(b));
     }
-    const auto text = DecodeCp1252(bytes);
+    const auto text = decodeCp1252(bytes);
     ASSERT_EQ(text.size(), 256u);
-    EXPECT_EQ(EncodeCp1252(text), bytes);
+    EXPECT_EQ(encodeCp1252(text), bytes);
 }
 
 struct CodePoint {
@@ -27,8 +27,8 @@ class Cp1252Mapping : public testing::TestWithParam<CodePoint> {};
 TEST_P(Cp1252Mapping, DecodesAndEncodes) {
     const auto [byte, unicode] = GetParam();
     const std::string bytes(1, static_cast<char>(byte));
-    EXPECT_EQ(DecodeCp1252(bytes), std::u16string(1, unicode));
-    EXPECT_EQ(EncodeCp1252(std::u16string(1, unicode)), bytes);
+    EXPECT_EQ(decodeCp1252(bytes), std::u16string(1, unicode));
+    EXPECT_EQ(encodeCp1252(std::u16string(1, unicode)), bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,7 +51,7 @@ struct Outside {
 class Cp1252Outside : public testing::TestWithParam<Outside> {};
 
 TEST_P(Cp1252Outside, BecomesQuestionMarks) {
-    EXPECT_EQ(EncodeCp1252(GetParam().text), GetParam().bytes);
+    EXPECT_EQ(encodeCp1252(GetParam().text), GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(

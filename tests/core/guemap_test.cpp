@@ -35,7 +35,7 @@ const GuemapCase kGuemapCases[] = {
 TEST(GuemapStepsTest, WalksUpToTheFirstPieceThatIsNoStep) {
     for (const GuemapCase& c : kGuemapCases) {
         SCOPED_TRACE(c.route);
-        EXPECT_EQ(GuemapSteps(c.route), c.steps);
+        EXPECT_EQ(guemapSteps(c.route), c.steps);
     }
 }
 
@@ -44,7 +44,7 @@ TEST(GuemapStepsTest, HasNoLimitOnTheNumberOfSteps) {
     for (int i = 0; i < 999; ++i) {
         route += ".sw";
     }
-    const std::vector<std::string> steps = GuemapSteps(route);
+    const std::vector<std::string> steps = guemapSteps(route);
     ASSERT_EQ(steps.size(), 1000u);
     EXPECT_EQ(steps.front(), "n");
     EXPECT_EQ(steps.back(), "so");

@@ -31,7 +31,7 @@ std::string digits(std::size_t n, char first = '0') {
 class IacNop : public testing::TestWithParam<Case> {};
 
 TEST_P(IacNop, IsRemoved) {
-    EXPECT_EQ(RemoveIacNop(GetParam().in), GetParam().out);
+    EXPECT_EQ(removeIacNop(GetParam().in), GetParam().out);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -72,14 +72,14 @@ const ValueCase kValueCases[] = {
 TEST(LeadingNumberValueTest, ReadsTheNumberTheTextBeginsWith) {
     for (const ValueCase& c : kValueCases) {
         SCOPED_TRACE(c.text.substr(0, 40));
-        EXPECT_DOUBLE_EQ(LeadingNumberValue(c.text), c.value);
+        EXPECT_DOUBLE_EQ(leadingNumberValue(c.text), c.value);
     }
 }
 
 TEST(LeadingNumberValueTest, ReadsHugeDigitStrings) {
-    EXPECT_EQ(LeadingNumberValue(std::string(100000, '9')), kInf);
-    EXPECT_EQ(LeadingNumberValue("0." + std::string(100000, '0') + "1"), 0);
-    EXPECT_DOUBLE_EQ(LeadingNumberValue("1." + std::string(100000, '0')), 1);
+    EXPECT_EQ(leadingNumberValue(std::string(100000, '9')), kInf);
+    EXPECT_EQ(leadingNumberValue("0." + std::string(100000, '0') + "1"), 0);
+    EXPECT_DOUBLE_EQ(leadingNumberValue("1." + std::string(100000, '0')), 1);
 }
 
 struct PortCase {
@@ -118,13 +118,13 @@ const PortCase kPortCases[] = {
 TEST(PortFromTextTest, ReducesAndRoundsThePortText) {
     for (const PortCase& c : kPortCases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(PortFromText(c.text), c.port);
+        EXPECT_EQ(portFromText(c.text), c.port);
     }
 }
 
 TEST(ReducePortValueTest, LeavesNonFiniteValuesNonFinite) {
-    EXPECT_EQ(ReducePortValue(kInf), kInf);
-    EXPECT_TRUE(std::isnan(ReducePortValue(std::numeric_limits<double>::quiet_NaN())));
+    EXPECT_EQ(reducePortValue(kInf), kInf);
+    EXPECT_TRUE(std::isnan(reducePortValue(std::numeric_limits<double>::quiet_NaN())));
 }
 
 } // namespace

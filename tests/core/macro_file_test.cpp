@@ -40,7 +40,7 @@ protected:
     }
     fs::path write(const std::string& bytes) { return writeIn(m_folder, bytes); }
     static fs::path writeIn(const fs::path& folder, const std::string& bytes) {
-        const fs::path file = MacroFilePath(folder);
+        const fs::path file = macroFilePath(folder);
         std::ofstream(file, std::ios::binary) << bytes;
         return file;
     }
@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(MacroFileOnDisk, PathIsVeskTxtInTheProgramFolder) {
-    EXPECT_EQ(MacroFilePath(m_folder), m_folder / "vesk.txt");
+    EXPECT_EQ(macroFilePath(m_folder), m_folder / "vesk.txt");
 }
 
 struct JoinCase {
@@ -77,7 +77,7 @@ const JoinCase kJoinCases[] = {
 TEST(MacroFilePathTest, JoinsAnAbsoluteFolderWithTheSystemsSeparator) {
     for (const JoinCase& c : kJoinCases) {
         SCOPED_TRACE(fs::path(c.folder).string());
-        EXPECT_EQ(MacroFilePath(c.folder).native(), c.file);
+        EXPECT_EQ(macroFilePath(c.folder).native(), c.file);
     }
 }
 
@@ -89,8 +89,8 @@ TEST_F(MacroFileOnDisk, ReadsAFileInAFolderWithAccentedLetters) {
     const fs::path folder = m_folder / name;
     fs::create_directory(folder);
     const fs::path file = writeIn(folder, kExample);
-    EXPECT_TRUE(ProbeMacroFile(file));
-    EXPECT_EQ(ReadFileBytes(file), kExample);
+    EXPECT_TRUE(probeMacroFile(file));
+    EXPECT_EQ(readFileBytes(file), kExample);
     const fs::directory_iterator listed(m_folder);
     ASSERT_NE(listed, fs::directory_iterator());
     EXPECT_EQ(utf8(listed->path().filename()), utf8(name));
@@ -120,19 +120,19 @@ TEST_F(MacroFileOnDisk, TheProgramFolderWinsAndTheUserDataFolderStandsIn) {
         if (c.inData) {
             writeIn(data, "#b");
         }
-        EXPECT_EQ(MacroFolder(program, c.dataFolder), c.expected)
+        EXPECT_EQ(macroFolder(program, c.dataFolder), c.expected)
             << c.inProgram << c.inData << c.dataFolder;
     }
 }
 
 TEST_F(MacroFileOnDisk, ProbeOpensOnlyAReadableFile) {
-    const fs::path file = MacroFilePath(m_folder);
-    EXPECT_FALSE(ProbeMacroFile(file));
+    const fs::path file = macroFilePath(m_folder);
+    EXPECT_FALSE(probeMacroFile(file));
     write("");
-    EXPECT_TRUE(ProbeMacroFile(file));
+    EXPECT_TRUE(probeMacroFile(file));
     fs::remove(file);
     fs::create_directory(file);
-    EXPECT_FALSE(ProbeMacroFile(file));
+    EXPECT_FALSE(probeMacroFile(file));
 }
 
 TEST_F(MacroFileOnDisk, ReadsEveryByteUnchanged) {
@@ -142,20 +142,20 @@ TEST_F(MacroFileOnDisk, ReadsEveryByteUnchanged) {
     }
     // Longer than one read chunk, with CR LF and a lone CR left as they are.
     bytes = bytes + "\r\n\r" + std::string(20000, 'x') + bytes;
-    EXPECT_EQ(ReadFileBytes(write(bytes)), bytes);
-    EXPECT_EQ(ReadFileBytes(write("")), "");
+    EXPECT_EQ(readFileBytes(write(bytes)), bytes);
+    EXPECT_EQ(readFileBytes(write("")), "");
 }
 
 TEST_F(MacroFileOnDisk, ReadFailsForMissingFileOrFolder) {
-    EXPECT_EQ(ReadFileBytes(m_folder / "missing.txt"), std::nullopt);
-    EXPECT_EQ(ReadFileBytes(m_folder), std::nullopt);
+    EXPECT_EQ(readFileBytes(m_folder / "missing.txt"), std::nullopt);
+    EXPECT_EQ(readFileBytes(m_folder), std::nullopt);
 }
 
 TEST_F(MacroFileOnDisk, RunsTheExampleReadFromDisk) {
-    const std::optional<std::string> content = ReadFileBytes(write(kExample));
+    const std::optional<std::string> content = readFileBytes(write(kExample));
     ASSERT_TRUE(content.has_value());
     EXPECT_EQ(ReadMacroNames(*content), (Lines{"saluto", "giro"}));
-    EXPECT_EQ(MacroLinesToSend(*content, "giro"), (Lines{"n", "e"}));
+    EXPECT_EQ(macroLinesToSend(*content, "giro"), (Lines{"n", "e"}));
 }
 
 struct SplitCase {
@@ -179,7 +179,7 @@ const SplitCase kSplitCases[] = {
 TEST(SplitMacroLinesTest, EndsLinesAtCrLfCrOrLf) {
     for (const SplitCase& c : kSplitCases) {
         SCOPED_TRACE(c.content);
-        EXPECT_EQ(SplitMacroLines(c.content), c.lines);
+        EXPECT_EQ(splitMacroLines(c.content), c.lines);
     }
 }
 
@@ -230,7 +230,7 @@ const RunCase kRunCases[] = {
 TEST(MacroLinesToSendTest, FollowsTheRunnersRule) {
     for (const RunCase& c : kRunCases) {
         SCOPED_TRACE(c.content + " / " + c.name);
-        EXPECT_EQ(MacroLinesToSend(c.content, c.name), c.sent);
+        EXPECT_EQ(macroLinesToSend(c.content, c.name), c.sent);
     }
 }
 

@@ -38,16 +38,16 @@ const EchoCase kEchoCases[] = {
 TEST(EchoFlagTest, ParsesStoredText) {
     for (const EchoCase& c : kEchoCases) {
         SCOPED_TRACE(c.stored.value_or("<missing>"));
-        EXPECT_EQ(ParseEchoFlag(c.stored), c.on);
+        EXPECT_EQ(parseEchoFlag(c.stored), c.on);
     }
 }
 
 TEST(EchoFlagTest, WrittenFormReadsBack) {
     for (const bool on : {true, false}) {
-        EXPECT_EQ(ParseEchoFlag(std::string(FormatEchoFlag(on))), on);
+        EXPECT_EQ(parseEchoFlag(std::string(formatEchoFlag(on))), on);
     }
-    EXPECT_EQ(FormatEchoFlag(true), "True");
-    EXPECT_EQ(FormatEchoFlag(false), "False");
+    EXPECT_EQ(formatEchoFlag(true), "True");
+    EXPECT_EQ(formatEchoFlag(false), "False");
 }
 
 struct FontSizeCase {
@@ -69,14 +69,14 @@ const FontSizeCase kFontSizeCases[] = {
 TEST(FontSizeTest, FormatsFourDecimalsInShortestForm) {
     for (const FontSizeCase& c : kFontSizeCases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(FormatFontSize(c.points, c.separator), c.text);
+        EXPECT_EQ(formatFontSize(c.points, c.separator), c.text);
     }
 }
 
 TEST(FontSizeTest, FormattedSizeReadsBack) {
     for (const FontSizeCase& c : kFontSizeCases) {
         SCOPED_TRACE(c.text);
-        const std::optional<double> read = ParseFontSize(c.text, c.separator);
+        const std::optional<double> read = parseFontSize(c.text, c.separator);
         ASSERT_TRUE(read.has_value());
         EXPECT_NEAR(*read, c.points, 0.00005);
     }
@@ -105,7 +105,7 @@ const ParseCase kParseCases[] = {
 TEST(FontSizeTest, ParsesOnlyNumbersInTheGivenForm) {
     for (const ParseCase& c : kParseCases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(ParseFontSize(c.text, c.separator), c.points);
+        EXPECT_EQ(parseFontSize(c.text, c.separator), c.points);
     }
 }
 
@@ -124,7 +124,7 @@ const MeasureCase kMeasureCases[] = {
 TEST(FormatMeasureTest, WritesShortestFormWithTheSeparator) {
     for (const MeasureCase& c : kMeasureCases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(FormatMeasure(c.twips, c.separator), c.text);
+        EXPECT_EQ(formatMeasure(c.twips, c.separator), c.text);
     }
 }
 

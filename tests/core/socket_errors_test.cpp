@@ -36,12 +36,12 @@ const ErrorCase kErrorCases[] = {
 TEST(SocketErrorMessageTest, LooksTheNumberUp) {
     for (const ErrorCase& c : kErrorCases) {
         SCOPED_TRACE(c.number);
-        EXPECT_EQ(SocketErrorMessage(c.number, kEmail), c.message);
+        EXPECT_EQ(socketErrorMessage(c.number, kEmail), c.message);
     }
 }
 
 TEST(SocketErrorMessageTest, DefaultRowPutsTheAddressBetweenItsPieces) {
-    EXPECT_EQ(SocketErrorMessage(12345, ""),
+    EXPECT_EQ(socketErrorMessage(12345, ""),
               "ERROR: UNKNOWN! E-Mail the log from this telnet session to "
               " and tell me what happened!");
 }

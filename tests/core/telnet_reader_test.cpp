@@ -144,10 +144,10 @@ TEST(TelnetReaderReset, ForgetsTheOptionsAndAHalfReadSequence) {
     EXPECT_EQ(replies, IAC + WONT + TTYPE);
 }
 
-TEST(DoubleIac, DoublesEveryByte255Alone) {
-    EXPECT_EQ(DoubleIac("abc"), "abc");
-    EXPECT_EQ(DoubleIac("\xFF"), "\xFF\xFF");
-    EXPECT_EQ(DoubleIac("a\xFF\xFF"
+TEST(doubleIac, DoublesEveryByte255Alone) {
+    EXPECT_EQ(doubleIac("abc"), "abc");
+    EXPECT_EQ(doubleIac("\xFF"), "\xFF\xFF");
+    EXPECT_EQ(doubleIac("a\xFF\xFF"
                         "b\xFE"),
               "a\xFF\xFF\xFF\xFF"
               "b\xFE");

@@ -81,7 +81,7 @@ TEST(Utf8Text, PrefixCountsCharacters) {
 }
 
 TEST(Utf8Text, FromCp1252) {
-    EXPECT_EQ(Utf8FromCp1252("citt\xE0 \x80 \x81"), "citt\xC3\xA0 \xE2\x82\xAC \xC2\x81");
+    EXPECT_EQ(utf8FromCp1252("citt\xE0 \x80 \x81"), "citt\xC3\xA0 \xE2\x82\xAC \xC2\x81");
 }
 
 } // namespace

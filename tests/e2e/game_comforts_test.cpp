@@ -107,7 +107,7 @@ TEST_F(ComfortsTest, TheComfortsAddNoByteToTheTranscript) {
 
     const std::filesystem::path file = programFolder() / "log.txt";
     const std::string shown = saveWithF6(file);
-    EXPECT_EQ(ReadFileBytes(file), shown);
+    EXPECT_EQ(readFileBytes(file), shown);
     // Nothing of the comforts reached the game's own transcript folder.
     EXPECT_FALSE(std::filesystem::exists(programFolder() / "log"));
 }
@@ -188,7 +188,7 @@ TEST_F(ComfortsTest, TheRunningLogKeepsTheSessionAsItArrives) {
     ASSERT_NO_FATAL_FAILURE(play(QStringLiteral("guarda")));
 
     const auto file = programFolder() / "log" / dayLogName(localToday());
-    EXPECT_EQ(ReadFileBytes(file), screenText().substr(started));
+    EXPECT_EQ(readFileBytes(file), screenText().substr(started));
 }
 
 TEST_F(ComfortsTest, ReadingBackWhileTheGameTalks) {

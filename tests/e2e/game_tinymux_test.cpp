@@ -44,7 +44,7 @@ TEST_P(TinyMuxPlayerTest, LogsInSaysALineAndSavesTheTranscript) {
 
     const std::filesystem::path file = programFolder() / "tinymux.txt";
     saveWithF6(file);
-    const auto saved = ReadFileBytes(file);
+    const auto saved = readFileBytes(file);
     ASSERT_TRUE(saved);
     EXPECT_NE(saved->find("Welcome to TinyMUX\r\n"), std::string::npos);
     EXPECT_NE(saved->find("You say, \"Saluti dal client\"\r\n"), std::string::npos);

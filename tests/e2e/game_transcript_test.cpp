@@ -14,7 +14,7 @@ TEST_F(PlayerTest, TheSavedTranscriptHoldsTheScreenByteForByte) {
     const std::filesystem::path file = programFolder() / "log.txt";
     const std::string shown = saveWithF6(file);
     // Windows-1252 on the screen and in the file alike: the game's "è" is one byte.
-    EXPECT_EQ(ReadFileBytes(file), shown);
+    EXPECT_EQ(readFileBytes(file), shown);
     EXPECT_NE(shown.find("\xE8"), std::string::npos);
     EXPECT_EQ(screenText().substr(shown.size()),
               "\r\n*** Log scritto su: " + file.string() + "\r\n\r\n" + "\r\n*** Scritti " +

@@ -41,7 +41,7 @@ protected:
 
     static void writeMacroFile(const fs::path& where, const char* header) {
         fs::create_directories(where);
-        std::ofstream(MacroFilePath(where), std::ios::binary) << header << "\r\nguarda\r\n";
+        std::ofstream(macroFilePath(where), std::ios::binary) << header << "\r\nguarda\r\n";
     }
 
     // The client as the program starts it; F5's list, or nothing when the command is
@@ -50,7 +50,7 @@ protected:
         const fs::path program = folder("program");
         fs::create_directories(program);
         Client client({m_folder.filePath(QStringLiteral("tarnvik.ini")),
-                       MacroFolder(program, userDataFolder()), QVersionNumber(0, 0, 7), [] {},
+                       macroFolder(program, userDataFolder()), QVersionNumber(0, 0, 7), [] {},
                        nullptr, nullptr});
         MainWindow& window = client.window();
         window.show();

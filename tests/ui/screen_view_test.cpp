@@ -27,11 +27,11 @@ namespace vesk {
 namespace {
 
 QString decoded(std::string_view bytes) {
-    return QString::fromStdU16String(DecodeCp1252(bytes));
+    return QString::fromStdU16String(decodeCp1252(bytes));
 }
 
 std::string encoded(const QString& text) {
-    return EncodeCp1252(text.toStdU16String());
+    return encodeCp1252(text.toStdU16String());
 }
 
 using test::rows;

@@ -33,8 +33,8 @@ std::u16string utf16FromUtf8(std::string_view text) {
 } // namespace
 
 std::string LinkCodec::outgoing(std::string_view text) const {
-    std::string bytes = m_utf8 ? vesk::Utf8FromCp1252(text) : std::string(text);
-    return m_telnet ? vesk::DoubleIac(bytes) : bytes;
+    std::string bytes = m_utf8 ? vesk::utf8FromCp1252(text) : std::string(text);
+    return m_telnet ? vesk::doubleIac(bytes) : bytes;
 }
 
 std::string LinkCodec::incoming(std::string_view bytes) {
@@ -44,7 +44,7 @@ std::string LinkCodec::incoming(std::string_view bytes) {
         text = m_reader.read(text, answers);
     }
     if (m_utf8) {
-        text = vesk::EncodeCp1252(utf16FromUtf8(m_decoder.decode(text)));
+        text = vesk::encodeCp1252(utf16FromUtf8(m_decoder.decode(text)));
     }
     return text;
 }

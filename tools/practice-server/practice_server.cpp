@@ -135,7 +135,7 @@ void PracticeServer::pumpFlood(QTcpSocket* socket) {
     FloodText& flood = *it->second.flood;
     while (flood.remaining() > 0 && socket->bytesToWrite() < kFloodBacklog) {
         const std::string piece = flood.next(kFloodPiece);
-        socket->write(bytes(m_options.utf8 ? vesk::Utf8FromCp1252(piece) : piece));
+        socket->write(bytes(m_options.utf8 ? vesk::utf8FromCp1252(piece) : piece));
     }
     if (flood.remaining() == 0) {
         // Sends what is still buffered, then closes.

@@ -24,7 +24,7 @@ std::array<QChar, 256> buildDisplayChars() {
     for (int b = 0; b < 256; ++b) {
         bytes[static_cast<std::size_t>(b)] = static_cast<char>(b);
     }
-    const std::u16string decoded = DecodeCp1252(std::string_view(bytes.data(), bytes.size()));
+    const std::u16string decoded = decodeCp1252(std::string_view(bytes.data(), bytes.size()));
     std::array<QChar, 256> chars{};
     for (std::size_t b = 0; b < chars.size(); ++b) {
         char16_t c = decoded[b];
