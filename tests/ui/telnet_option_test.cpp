@@ -1,5 +1,6 @@
 #include "client_fixture.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 
 namespace vesk::test {
@@ -61,6 +62,11 @@ TEST_F(PasswordLineTest, TypedPasswordIsSentButNeitherShownNorKept) {
 
     QTest::keyClicks(command, QStringLiteral("segreto"));
     EXPECT_NE(command->displayText(), command->text());
+    // Screen readers are told it is a password field, and never get the text.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(command);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_TRUE(accessible->state().passwordEdit);
+    EXPECT_NE(accessible->text(QAccessible::Value), command->text());
     QTest::keyClick(command, Qt::Key_Down);
     EXPECT_EQ(command->text(), QStringLiteral("segreto"));
     QTest::keyClick(command, Qt::Key_Return);
