@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,21 @@ inline constexpr std::string_view kCrLf = "\r\n";
 
 inline std::string_view bytesOf(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
+}
+
+// An input for a reader that must give the same result however its batches are cut: the
+// first byte picks the size of the pieces (1 to maxStep), the rest is what is read.
+struct CutInput {
+    std::size_t step;
+    std::string_view bytes;
+};
+
+inline std::optional<CutInput> cutInput(const std::uint8_t* data, std::size_t size,
+                                        std::size_t maxStep) {
+    if (size == 0) {
+        return std::nullopt;
+    }
+    return CutInput{data[0] % maxStep + 1, bytesOf(data + 1, size - 1)};
 }
 
 inline bool startsWith(std::string_view text, std::string_view prefix) {

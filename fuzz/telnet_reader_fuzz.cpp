@@ -66,11 +66,11 @@ void checkAnswers(std::string_view replies, bool serverEchoes) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) {
+    const auto input = cutInput(data, size, 16);
+    if (!input) {
         return 0;
     }
-    const std::size_t step = data[0] % 16 + 1;
-    const auto bytes = bytesOf(data + 1, size - 1);
+    const auto [step, bytes] = *input;
 
     const auto whole = readCut(bytes, bytes.size() + 1);
     const auto cut = readCut(bytes, step);

@@ -73,11 +73,11 @@ std::size_t replacements(std::string_view text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) {
+    const auto input = cutInput(data, size, 8);
+    if (!input) {
         return 0;
     }
-    const std::size_t step = data[0] % 8 + 1;
-    const auto bytes = bytesOf(data + 1, size - 1);
+    const auto [step, bytes] = *input;
 
     const auto whole = decodeCut(bytes, bytes.size() + 1);
     FUZZ_CHECK(decodeCut(bytes, step) == whole);
