@@ -3,6 +3,7 @@
 #include "core/ansi_reader.h"
 #include "core/byte_store.h"
 #include "core/colour_runs.h"
+#include "core/encoded_parts.h"
 #include "core/text_encoding.h"
 
 #include <cstddef>
@@ -42,12 +43,7 @@ public:
     explicit Screen(std::string_view initial = kBanner,
                     std::size_t reservation = ByteStore::kReservation);
 
-    // Bytes [from, to) that hold UTF-8.
-    struct Range {
-        std::size_t from;
-        std::size_t to;
-        bool operator==(const Range&) const = default;
-    };
+    using Range = Utf8Range;
 
     // Valid until the next write.
     std::string_view text() const { return m_store.view(); }

@@ -24,6 +24,20 @@ std::string encodeText(const QString& text, TextEncoding encoding) {
     return encodeCp1252(text.toStdU16String());
 }
 
+QString decodeParts(std::string_view text, const std::vector<Utf8Range>& utf8Ranges,
+                    std::size_t from, std::size_t to) {
+    if (utf8Ranges.empty()) {
+        return fromCp1252(text.substr(from, to - from));
+    }
+    QString out;
+    out.reserve(static_cast<qsizetype>(to - from));
+    forEachEncodedPart(utf8Ranges, from, to,
+                       [&](std::size_t partFrom, std::size_t partTo, TextEncoding encoding) {
+                           out += decodeText(text.substr(partFrom, partTo - partFrom), encoding);
+                       });
+    return out;
+}
+
 QString fromCp1252(std::string_view bytes) {
     return decodeText(bytes, TextEncoding::Windows1252);
 }

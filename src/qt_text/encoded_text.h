@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/encoded_parts.h"
 #include "core/text_encoding.h"
 
 #include <QString>
@@ -13,6 +14,10 @@ namespace vesk {
 // writes a character it cannot hold as '?'; UTF-8 reads a malformed sequence as U+FFFD.
 QString decodeText(std::string_view bytes, TextEncoding encoding);
 std::string encodeText(const QString& text, TextEncoding encoding);
+
+// text[from, to) with each part decoded in its own encoding (the transcript's mix).
+QString decodeParts(std::string_view text, const std::vector<Utf8Range>& utf8Ranges,
+                    std::size_t from, std::size_t to);
 
 // Windows-1252, one byte a character: the core's own.
 QString fromCp1252(std::string_view bytes);
