@@ -58,7 +58,7 @@ bool CaretMoves::isVertical(CaretMotion motion) {
 
 qreal CaretMoves::xOf(std::size_t offset) const {
     const std::size_t start = m_rows.rowStart(m_rows.rowAt(offset));
-    return m_metrics.measure(m_text.substr(start, offset - start));
+    return m_metrics.measure(m_text, start, offset);
 }
 
 std::size_t CaretMoves::onRow(std::size_t row, long long delta, qreal aimX) const {
@@ -77,9 +77,10 @@ std::size_t CaretMoves::target(std::size_t from, CaretMotion motion, qreal aimX,
     const std::size_t lastRow = m_rows.rowCount() - 1;
     switch (motion) {
     case CaretMotion::NextChar:
-        return from < end ? from + 1 : (row < lastRow ? m_rows.rowStart(row + 1) : from);
+        return from < end ? m_text.next(from) : (row < lastRow ? m_rows.rowStart(row + 1) : from);
     case CaretMotion::PreviousChar:
-        return from > start ? from - 1 : (row > 0 ? m_rows.rowEnd(row - 1, m_text.size()) : from);
+        return from > start ? m_text.previous(from)
+                            : (row > 0 ? m_rows.rowEnd(row - 1, m_text.size()) : from);
     case CaretMotion::NextRow:
         return onRow(row, 1, aimX);
     case CaretMotion::PreviousRow:

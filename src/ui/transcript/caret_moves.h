@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <string_view>
 
 class QKeyEvent;
 
@@ -35,7 +34,7 @@ std::optional<CaretMotion> reviewMotion(const QKeyEvent* event);
 // the caller keeps over a run of them, as a text box does; the others forget it.
 class CaretMoves {
 public:
-    CaretMoves(std::string_view text, const RowIndex& rows, const RowMetrics& metrics)
+    CaretMoves(const TranscriptText& text, const RowIndex& rows, const RowMetrics& metrics)
         : m_text(text), m_rows(rows), m_metrics(metrics) {}
 
     static bool isVertical(CaretMotion motion);
@@ -48,7 +47,7 @@ public:
 private:
     std::size_t onRow(std::size_t row, long long delta, qreal aimX) const;
 
-    std::string_view m_text;
+    TranscriptText m_text;
     const RowIndex& m_rows;
     const RowMetrics& m_metrics;
 };

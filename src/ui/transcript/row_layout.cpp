@@ -12,23 +12,31 @@
 
 namespace vesk {
 
-RowLayout::RowLayout(std::string_view text, std::size_t rowStart, std::size_t rowEnd,
+RowLayout::RowLayout(const TranscriptText& text, std::size_t rowStart, std::size_t rowEnd,
                      const RowMetrics& metrics, qreal fromX, qreal toX)
     : m_text(text), m_metrics(&metrics), m_rowEnd(rowEnd) {
     std::size_t begin = rowStart;
     qreal x = 0;
-    while (begin < rowEnd) {
-        const qreal next = metrics.advance(x, static_cast<unsigned char>(text[begin]));
-        if (next > fromX) {
-            break;
-        }
-        x = next;
-        ++begin;
-    }
+    metrics.forEachChar(
+        text, rowStart, rowEnd, 0,
+        [&](std::size_t, std::size_t end, qreal, qreal right, const RowMetrics::Glyph&) {
+            if (right > fromX) {
+                return false;
+            }
+            begin = end;
+            x = right;
+            return true;
+        });
     std::size_t end = begin;
-    for (qreal ex = x; end < rowEnd && ex <= toX; ++end) {
-        ex = metrics.advance(ex, static_cast<unsigned char>(text[end]));
-    }
+    metrics.forEachChar(
+        text, begin, rowEnd, x,
+        [&](std::size_t, std::size_t charEnd, qreal left, qreal, const RowMetrics::Glyph&) {
+            if (left > toX) {
+                return false;
+            }
+            end = charEnd;
+            return true;
+        });
     m_begin = begin;
     m_end = end;
     m_x = x;
@@ -36,7 +44,7 @@ RowLayout::RowLayout(std::string_view text, std::size_t rowStart, std::size_t ro
 
 qreal RowLayout::xOf(std::size_t offset) const {
     offset = std::clamp(offset, m_begin, m_end);
-    return m_metrics->measure(m_text.substr(m_begin, offset - m_begin), m_x);
+    return m_metrics->measure(m_text, m_begin, offset, m_x);
 }
 
 std::size_t RowLayout::offsetAt(qreal x, HitTarget target) const {
@@ -142,21 +150,24 @@ void RowLayout::drawGlyphs(QPainter& painter, QPointF origin, std::size_t from,
     if (from >= to) {
         return;
     }
-    const std::size_t fontCount = m_metrics->fonts().size();
-    std::vector<QList<quint32>> indexes(fontCount);
-    std::vector<QList<QPointF>> positions(fontCount);
+    std::vector<QList<quint32>> indexes;
+    std::vector<QList<QPointF>> positions;
     const QPointF baseline(origin.x(), origin.y() + m_metrics->ascent());
-    qreal x = xOf(from);
-    for (std::size_t at = from; at < to; ++at) {
-        const auto byte = static_cast<unsigned char>(m_text[at]);
-        const RowMetrics::Glyph& glyph = m_metrics->glyph(byte);
-        if (glyph.font >= 0) {
-            const auto font = static_cast<std::size_t>(glyph.font);
-            indexes[font].append(glyph.index);
-            positions[font].append(baseline + QPointF(x, 0) + glyph.offset);
-        }
-        x = m_metrics->advance(x, byte);
-    }
+    m_metrics->forEachChar(
+        m_text, from, to, xOf(from),
+        [&](std::size_t, std::size_t, qreal left, qreal, const RowMetrics::Glyph& glyph) {
+            if (glyph.font >= 0) {
+                const auto font = static_cast<std::size_t>(glyph.font);
+                if (font >= indexes.size()) {
+                    indexes.resize(font + 1);
+                    positions.resize(font + 1);
+                }
+                indexes[font].append(glyph.index);
+                positions[font].append(baseline + QPointF(left, 0) + glyph.offset);
+            }
+            return true;
+        });
+    const std::size_t fontCount = indexes.size();
     for (std::size_t font = 0; font < fontCount; ++font) {
         if (indexes[font].isEmpty()) {
             continue;

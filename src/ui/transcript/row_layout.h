@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <span>
-#include <string_view>
 
 class QPainter;
 class QPalette;
@@ -32,7 +31,7 @@ struct RowMarks {
 // Positions, hit tests and drawing all come from the same advances, so they agree.
 class RowLayout {
 public:
-    RowLayout(std::string_view text, std::size_t rowStart, std::size_t rowEnd,
+    RowLayout(const TranscriptText& text, std::size_t rowStart, std::size_t rowEnd,
               const RowMetrics& metrics, qreal fromX, qreal toX);
 
     std::size_t begin() const { return m_begin; }
@@ -62,7 +61,7 @@ private:
     void drawUnderline(QPainter& painter, QPointF origin, std::size_t from, std::size_t to,
                        const QColor& colour) const;
 
-    std::string_view m_text;
+    TranscriptText m_text;
     const RowMetrics* m_metrics;
     std::size_t m_begin = 0;
     std::size_t m_end = 0;

@@ -4,7 +4,6 @@
 #include "ui/transcript/row_metrics.h"
 
 #include <cstddef>
-#include <string_view>
 
 namespace vesk {
 
@@ -17,9 +16,9 @@ namespace vesk {
 // part only. An append costs time in proportion to what was appended.
 class RowWidths {
 public:
-    void rebuild(const RowIndex& rows, std::string_view text, const RowMetrics& metrics);
+    void rebuild(const RowIndex& rows, const TranscriptText& text, const RowMetrics& metrics);
     // After `rows` took in an append; `oldRowCount` rows were there before it.
-    void appended(const RowIndex& rows, std::string_view text, std::size_t oldRowCount,
+    void appended(const RowIndex& rows, const TranscriptText& text, std::size_t oldRowCount,
                   const RowMetrics& metrics);
 
     qreal widest() const { return m_widest; }
@@ -28,8 +27,9 @@ public:
     bool widen(qreal width);
 
 private:
-    void considerRow(std::string_view row, const RowMetrics& metrics);
-    void measureLastRow(std::string_view text, const RowMetrics& metrics);
+    void considerRow(const TranscriptText& text, std::size_t start, std::size_t end,
+                     const RowMetrics& metrics);
+    void measureLastRow(const TranscriptText& text, const RowMetrics& metrics);
 
     qreal m_widest = 0;
     std::size_t m_longest = 0;

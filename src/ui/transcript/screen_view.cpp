@@ -54,10 +54,9 @@ ScreenView::ScreenView(Screen& screen, QWidget* parent)
     connect(&m_repaintTimer, &QTimer::timeout, this, &ScreenView::drawFrame);
     installScreenViewAccessible();
 
-    const std::string_view text = m_screen.text();
-    m_rows.rebuild(text);
-    m_widths.rebuild(m_rows, text, m_metrics);
-    m_anchor = m_position = text.size();
+    m_rows.rebuild(m_screen.text());
+    m_widths.rebuild(m_rows, transcript(), m_metrics);
+    m_anchor = m_position = m_screen.text().size();
     updateScrollBars();
     scrollToEnd();
     m_observerId = m_screen.addObserver([this](const Screen::Change& c) { onScreenChanged(c); });
@@ -74,8 +73,24 @@ ScreenView::~ScreenView() {
     m_screen.removeObserver(m_observerId);
 }
 
+TranscriptText ScreenView::transcript() const {
+    return TranscriptText(m_screen);
+}
+
+QString ScreenView::textOf(std::size_t from, std::size_t to) const {
+    return decodeParts(m_screen.text(), m_screen.utf8Ranges(), from, to);
+}
+
+int ScreenView::accessibleOffset(std::size_t offset) const {
+    return clampToInt(static_cast<long long>(m_utf16.unitsBefore(transcript(), offset)));
+}
+
+std::size_t ScreenView::offsetFromAccessible(int units) const {
+    return m_utf16.offsetOf(transcript(), static_cast<std::size_t>(std::max(0, units)));
+}
+
 QString ScreenView::selectedText() const {
-    return fromCp1252(m_screen.text().substr(selectionStart(), selectionEnd() - selectionStart()));
+    return textOf(selectionStart(), selectionEnd());
 }
 
 void ScreenView::selectAll() {
@@ -89,9 +104,10 @@ void ScreenView::copy() const {
 }
 
 void ScreenView::setSelection(std::size_t anchor, std::size_t position) {
-    const std::size_t size = m_screen.text().size();
-    anchor = std::min(anchor, size);
-    position = std::min(position, size);
+    // Never inside a character of the UTF-8 parts.
+    const TranscriptText text = transcript();
+    anchor = text.boundary(std::min(anchor, text.size()));
+    position = text.boundary(std::min(position, text.size()));
     if (anchor == m_anchor && position == m_position) {
         return;
     }
@@ -105,13 +121,13 @@ void ScreenView::setSelection(std::size_t anchor, std::size_t position) {
 void ScreenView::selectionChanged(bool caretMoved) {
     viewport()->update();
     if (QAccessible::isActive()) {
-        QAccessibleTextSelectionEvent selection(this, clampToInt(selectionStart()),
-                                                clampToInt(selectionEnd()));
-        selection.setCursorPosition(clampToInt(m_position));
+        QAccessibleTextSelectionEvent selection(this, accessibleOffset(selectionStart()),
+                                                accessibleOffset(selectionEnd()));
+        selection.setCursorPosition(accessibleOffset(m_position));
         QAccessible::updateAccessibility(&selection);
         // Screen readers follow the caret by this event alone.
         if (caretMoved) {
-            QAccessibleTextCursorEvent caret(this, clampToInt(m_position));
+            QAccessibleTextCursorEvent caret(this, accessibleOffset(m_position));
             QAccessible::updateAccessibility(&caret);
         }
     }
@@ -122,7 +138,7 @@ void ScreenView::onScreenChanged(const Screen::Change& change) {
     if (change.kind == Screen::Change::Kind::Appended) {
         const std::size_t oldRows = m_rows.rowCount();
         m_rows.append(text, change.appendedFrom);
-        m_widths.appended(m_rows, text, oldRows, m_metrics);
+        m_widths.appended(m_rows, transcript(), oldRows, m_metrics);
         // A caret follows the end as in a text box; a selection stays where it is, and so
         // does the caret of a player reviewing the transcript.
         if (m_anchor == m_position && !(m_reviewing && hasFocus())) {
@@ -130,8 +146,8 @@ void ScreenView::onScreenChanged(const Screen::Change& change) {
             m_reviewing = false;
         }
         if (QAccessible::isActive()) {
-            QAccessibleTextInsertEvent inserted(this, clampToInt(change.appendedFrom),
-                                                fromCp1252(text.substr(change.appendedFrom)));
+            QAccessibleTextInsertEvent inserted(this, accessibleOffset(change.appendedFrom),
+                                                textOf(change.appendedFrom, text.size()));
             QAccessible::updateAccessibility(&inserted);
         }
     } else {
@@ -139,12 +155,13 @@ void ScreenView::onScreenChanged(const Screen::Change& change) {
             closeSplit();
         }
         m_rows.rebuild(text);
-        m_widths.rebuild(m_rows, text, m_metrics);
+        m_utf16.clear();
+        m_widths.rebuild(m_rows, transcript(), m_metrics);
         m_anchor = m_position = text.size();
         m_reviewing = false;
         if (QAccessible::isActive()) {
             // The old text is gone with the replacement; readers get the new one whole.
-            QAccessibleTextUpdateEvent updated(this, 0, QString(), fromCp1252(text));
+            QAccessibleTextUpdateEvent updated(this, 0, QString(), textOf(0, text.size()));
             QAccessible::updateAccessibility(&updated);
         }
     }
@@ -160,7 +177,7 @@ void ScreenView::fontChanged() {
     const bool wasAtEnd = atEnd();
     const int firstRow = verticalScrollBar()->value();
     m_metrics = RowMetrics(font());
-    m_widths.rebuild(m_rows, m_screen.text(), m_metrics);
+    m_widths.rebuild(m_rows, transcript(), m_metrics);
     updateScrollBars();
     if (wasAtEnd) {
         scrollToEnd();
@@ -217,7 +234,7 @@ void ScreenView::ensureVisible(std::size_t offset) {
         vbar->setValue(clampToInt(static_cast<long long>(row - visible + 1)));
     }
     const std::size_t start = m_rows.rowStart(row);
-    scrollToShowX(m_metrics.measure(m_screen.text().substr(start, offset - start)));
+    scrollToShowX(m_metrics.measure(transcript(), start, offset));
 }
 
 std::size_t ScreenView::firstVisibleOffset() const {
@@ -355,7 +372,7 @@ void ScreenView::paintLiveEnd(QPainter& painter, const QRect& area) const {
     // Scrolled sideways just enough to show where the text ends.
     const qreal lastRight = m_widths.lastRowWidth() + 2 * kMargin;
     const int scrolled = std::max(0, qCeil(lastRight) - area.width());
-    const std::string_view text = m_screen.text();
+    const TranscriptText text = transcript();
     const int lineHeight = m_metrics.lineHeight();
     const std::size_t first = liveFirstRow();
     for (std::size_t row = first; row < m_rows.rowCount(); ++row) {
@@ -397,8 +414,8 @@ TextRange ScreenView::rowSpan(std::size_t row) const {
 
 RowLayout ScreenView::layoutRow(std::size_t row) const {
     const int scrolled = horizontalScrollBar()->value();
-    return RowLayout(m_screen.text(), m_rows.rowStart(row), rowEnd(row), m_metrics,
-                     scrolled - kMargin, scrolled + viewport()->width());
+    return RowLayout(transcript(), m_rows.rowStart(row), rowEnd(row), m_metrics, scrolled - kMargin,
+                     scrolled + viewport()->width());
 }
 
 int ScreenView::rowTop(std::size_t row) const {
@@ -421,11 +438,13 @@ std::size_t ScreenView::offsetAt(QPoint pos, HitTarget target) const {
 }
 
 QRect ScreenView::characterRect(std::size_t offset) const {
-    offset = std::min(offset, m_screen.text().size());
+    const TranscriptText text = transcript();
+    offset = text.boundary(std::min(offset, text.size()));
     const std::size_t row = m_rows.rowAt(offset);
     const RowLayout layout = layoutRow(row);
     const qreal x = layout.xOf(offset);
-    const qreal right = offset < rowEnd(row) ? layout.xOf(offset + 1) : x + m_metrics.spaceWidth();
+    const qreal right =
+        offset < rowEnd(row) ? layout.xOf(text.next(offset)) : x + m_metrics.spaceWidth();
     const int origin = kMargin - horizontalScrollBar()->value();
     return QRect(origin + qFloor(x), rowTop(row), std::max(1, qCeil(right - x)),
                  m_metrics.lineHeight());
@@ -461,9 +480,10 @@ void ScreenView::paintEvent(QPaintEvent* event) {
                     m_screen.colours());
         paintHoveredLink(painter, layout, origin, top);
         // Only part of a row wider than the view was laid out: measure the rest.
-        const std::size_t start = m_rows.rowStart(row);
-        const std::string_view whole = m_screen.text().substr(start, rowEnd(row) - start);
-        const qreal width = layout.reachesRowEnd() ? layout.rightEdge() : m_metrics.measure(whole);
+        const qreal width =
+            layout.reachesRowEnd()
+                ? layout.rightEdge()
+                : m_metrics.measure(transcript(), m_rows.rowStart(row), rowEnd(row));
         widened = m_widths.widen(width) || widened;
     }
     if (widened) {
@@ -475,7 +495,7 @@ void ScreenView::paintEvent(QPaintEvent* event) {
 
 TextRange ScreenView::unitUnder(QPoint pos, TextUnit unit) const {
     const HitTarget target = unit == TextUnit::Char ? HitTarget::Gap : HitTarget::Character;
-    return unitAt(m_screen.text(), m_rows, offsetAt(pos, target), unit);
+    return unitAt(transcript(), m_rows, offsetAt(pos, target), unit);
 }
 
 void ScreenView::dragTo(QPoint pos) {
@@ -514,8 +534,7 @@ void ScreenView::hoverLink(QPoint pos) {
     m_hoveredLink = link;
     if (link) {
         viewport()->setCursor(Qt::PointingHandCursor);
-        viewport()->setToolTip(fromCp1252(
-            std::string_view(m_screen.text()).substr(link->start, link->end - link->start)));
+        viewport()->setToolTip(textOf(link->start, link->end));
     } else {
         viewport()->setCursor(Qt::IBeamCursor);
         viewport()->setToolTip(QString());
@@ -532,8 +551,7 @@ void ScreenView::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     if (event->modifiers() == Qt::ControlModifier) {
         if (const auto link = linkAt(pos)) {
-            emit linkActivated(fromCp1252(
-                std::string_view(m_screen.text()).substr(link->start, link->end - link->start)));
+            emit linkActivated(textOf(link->start, link->end));
             return;
         }
     }
@@ -631,7 +649,7 @@ bool ScreenView::moveCursorByKey(QKeyEvent* event) {
     if (!motion) {
         return false;
     }
-    const CaretMoves moves(m_screen.text(), m_rows, m_metrics);
+    const CaretMoves moves(transcript(), m_rows, m_metrics);
     const qreal x = m_stickyX >= 0 ? m_stickyX : moves.xOf(m_position);
     const std::size_t to =
         moves.target(m_position, *motion, x, std::max(1, verticalScrollBar()->pageStep()));

@@ -7,6 +7,7 @@
 #include "ui/transcript/row_widths.h"
 #include "ui/transcript/text_range.h"
 #include "ui/transcript/text_units.h"
+#include "ui/transcript/utf16_offsets.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -36,8 +37,9 @@ inline const QColor kMatchBackground(110, 80, 0);
 // ever drawn. Rows are the text between CR LF pairs, never wrapped. Text in the Screen's
 // colour runs is drawn in their colours, the rest in the transcript colour.
 //
-// Selections are offsets in the screen text (one character a byte), so what is copied
-// is exactly the selected characters, CR LF kept.
+// Selections are byte offsets in the screen text, always at the edge of a character (a
+// UTF-8 character takes several bytes), so what is copied is exactly the selected
+// characters, CR LF kept, each part decoded in the encoding it arrived in.
 class ScreenView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -59,6 +61,12 @@ public:
 
     // The selected characters of the screen text, CR LF kept, as Unicode.
     QString selectedText() const;
+    // The screen text's bytes [from, to) as Unicode.
+    QString textOf(std::size_t from, std::size_t to) const;
+    // Assistive technology counts the text in UTF-16 units, as Qt does: an offset in those
+    // units, and back (to the start of the character that holds it).
+    int accessibleOffset(std::size_t offset) const;
+    std::size_t offsetFromAccessible(int units) const;
     void selectAll();
     void copy() const;
 
@@ -126,6 +134,7 @@ private:
     void scheduleRepaint();
     void drawFrame();
 
+    TranscriptText transcript() const;
     std::size_t rowEnd(std::size_t row) const;
     RowLayout layoutRow(std::size_t row) const;
     int rowTop(std::size_t row) const;
@@ -144,6 +153,7 @@ private:
     RowIndex m_rows;
     RowMetrics m_metrics;
     RowWidths m_widths;
+    mutable Utf16Offsets m_utf16;
 
     std::size_t m_anchor = 0;
     std::size_t m_position = 0;

@@ -7,7 +7,6 @@
 #include <QFontInfo>
 
 #include <algorithm>
-#include <climits>
 
 namespace vesk {
 
@@ -38,10 +37,6 @@ public:
 private:
     QString m_text;
 };
-
-int toInt(std::size_t value) {
-    return static_cast<int>(std::min<std::size_t>(value, INT_MAX));
-}
 
 QString none(int* start, int* end) {
     *start = *end = -1;
@@ -86,7 +81,7 @@ QString ScreenViewAccessible::text(QAccessible::Text t) const {
         // asking for the value would otherwise get a copy of all of it each time. The text
         // interface gives any other range.
         const auto [start, next] = view()->rowSpan(view()->rowAtOffset(view()->cursorPosition()));
-        return text(toInt(start), toInt(next));
+        return view()->textOf(start, next);
     }
     return QAccessibleWidget::text(t);
 }
@@ -96,8 +91,8 @@ void ScreenViewAccessible::selection(int selectionIndex, int* startOffset, int* 
         *startOffset = *endOffset = 0;
         return;
     }
-    *startOffset = toInt(view()->selectionStart());
-    *endOffset = toInt(view()->selectionEnd());
+    *startOffset = view()->accessibleOffset(view()->selectionStart());
+    *endOffset = view()->accessibleOffset(view()->selectionEnd());
 }
 
 int ScreenViewAccessible::selectionCount() const {
@@ -116,59 +111,55 @@ void ScreenViewAccessible::removeSelection(int selectionIndex) {
 
 void ScreenViewAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
     if (selectionIndex == 0 && startOffset >= 0 && endOffset >= 0) {
-        view()->setSelection(static_cast<std::size_t>(startOffset),
-                             static_cast<std::size_t>(endOffset));
+        view()->setSelection(view()->offsetFromAccessible(startOffset),
+                             view()->offsetFromAccessible(endOffset));
     }
 }
 
 int ScreenViewAccessible::cursorPosition() const {
-    return toInt(view()->cursorPosition());
+    return view()->accessibleOffset(view()->cursorPosition());
 }
 
 void ScreenViewAccessible::setCursorPosition(int position) {
     if (position >= 0) {
-        const auto at = static_cast<std::size_t>(position);
+        const std::size_t at = view()->offsetFromAccessible(position);
         view()->setSelection(at, at);
         view()->ensureVisible(at);
     }
 }
 
 QString ScreenViewAccessible::text(int startOffset, int endOffset) const {
-    const std::string_view text = view()->screen().text();
-    const auto start =
-        std::min<std::size_t>(static_cast<std::size_t>(std::max(0, startOffset)), text.size());
-    const auto end = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(0, endOffset)),
-                                             start, text.size());
-    return fromCp1252(std::string_view(text).substr(start, end - start));
+    const std::size_t start = view()->offsetFromAccessible(startOffset);
+    const std::size_t end = std::max(start, view()->offsetFromAccessible(endOffset));
+    return view()->textOf(start, end);
 }
 
 int ScreenViewAccessible::characterCount() const {
-    return toInt(view()->screen().text().size());
+    return view()->accessibleOffset(view()->screen().text().size());
 }
 
 QString ScreenViewAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                            int* startOffset, int* endOffset) const {
-    const std::size_t size = view()->screen().text().size();
-    if (offset < 0 || static_cast<std::size_t>(offset) > size) {
+    if (offset < 0 || offset > characterCount()) {
         return none(startOffset, endOffset);
     }
     if (boundaryType == QAccessible::NoBoundary) {
         return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
     }
     const auto [start, next] =
-        view()->rowSpan(view()->rowAtOffset(static_cast<std::size_t>(offset)));
+        view()->rowSpan(view()->rowAtOffset(view()->offsetFromAccessible(offset)));
+    const int rowStart = view()->accessibleOffset(start);
     if (boundaryType == QAccessible::LineBoundary ||
         boundaryType == QAccessible::ParagraphBoundary) {
-        *startOffset = toInt(start);
-        *endOffset = toInt(next);
-        return text(*startOffset, *endOffset);
+        *startOffset = rowStart;
+        *endOffset = view()->accessibleOffset(next);
+        return view()->textOf(start, next);
     }
-    const RowText row(text(toInt(start), toInt(next)));
-    const QString found =
-        row.textAtOffset(offset - toInt(start), boundaryType, startOffset, endOffset);
+    const RowText row(view()->textOf(start, next));
+    const QString found = row.textAtOffset(offset - rowStart, boundaryType, startOffset, endOffset);
     if (*startOffset >= 0) {
-        *startOffset += toInt(start);
-        *endOffset += toInt(start);
+        *startOffset += rowStart;
+        *endOffset += rowStart;
     }
     return found;
 }
@@ -188,8 +179,7 @@ QString ScreenViewAccessible::textAfterOffset(int offset,
 QString ScreenViewAccessible::neighbourText(int offset, QAccessible::TextBoundaryType boundaryType,
                                             Side side, int* startOffset, int* endOffset) const {
     const bool after = side == Side::After;
-    const std::size_t size = view()->screen().text().size();
-    if (offset < 0 || static_cast<std::size_t>(offset) > size) {
+    if (offset < 0 || offset > characterCount()) {
         return none(startOffset, endOffset);
     }
     if (boundaryType == QAccessible::NoBoundary) {
@@ -198,20 +188,21 @@ QString ScreenViewAccessible::neighbourText(int offset, QAccessible::TextBoundar
                      : QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset,
                                                                   endOffset);
     }
-    const std::size_t rowIndex = view()->rowAtOffset(static_cast<std::size_t>(offset));
+    const std::size_t rowIndex = view()->rowAtOffset(view()->offsetFromAccessible(offset));
     const auto [start, next] = view()->rowSpan(rowIndex);
+    const int rowStart = view()->accessibleOffset(start);
     const bool rowsBeyond = after ? rowIndex + 1 < view()->rowCount() : rowIndex > 0;
     // The unit that begins the row below, or ends the row above.
-    const int across = after ? toInt(next) : toInt(start) - 1;
+    const int across = after ? view()->accessibleOffset(next) : rowStart - 1;
     if (boundaryType != QAccessible::LineBoundary &&
         boundaryType != QAccessible::ParagraphBoundary) {
-        const RowText row(text(toInt(start), toInt(next)));
-        const int local = offset - toInt(start);
+        const RowText row(view()->textOf(start, next));
+        const int local = offset - rowStart;
         QString found = after ? row.textAfterOffset(local, boundaryType, startOffset, endOffset)
                               : row.textBeforeOffset(local, boundaryType, startOffset, endOffset);
         if (*startOffset >= 0 && !found.isEmpty()) {
-            *startOffset += toInt(start);
-            *endOffset += toInt(start);
+            *startOffset += rowStart;
+            *endOffset += rowStart;
             return found;
         }
     }
@@ -225,7 +216,7 @@ QRect ScreenViewAccessible::characterRect(int offset) const {
     if (offset < 0) {
         return {};
     }
-    const QRect rect = view()->characterRect(static_cast<std::size_t>(offset));
+    const QRect rect = view()->characterRect(view()->offsetFromAccessible(offset));
     return QRect(view()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
 }
 
@@ -234,12 +225,12 @@ int ScreenViewAccessible::offsetAtPoint(const QPoint& point) const {
     if (!view()->viewport()->rect().contains(local)) {
         return -1;
     }
-    return toInt(view()->offsetAt(local));
+    return view()->accessibleOffset(view()->offsetAt(local));
 }
 
 void ScreenViewAccessible::scrollToSubstring(int startIndex, int endIndex) {
-    view()->ensureVisible(static_cast<std::size_t>(std::max(0, endIndex)));
-    view()->ensureVisible(static_cast<std::size_t>(std::max(0, startIndex)));
+    view()->ensureVisible(view()->offsetFromAccessible(endIndex));
+    view()->ensureVisible(view()->offsetFromAccessible(startIndex));
 }
 
 QString ScreenViewAccessible::attributes(int offset, int* startOffset, int* endOffset) const {

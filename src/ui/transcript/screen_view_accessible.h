@@ -6,8 +6,9 @@ namespace vesk {
 
 class ScreenView;
 
-// What a screen reader sees of the transcript: a read-only multi-line text, offsets
-// being offsets in the screen text (one character a byte).
+// What a screen reader sees of the transcript: a read-only multi-line text whose offsets
+// count UTF-16 units of the decoded text, as Qt's own text widgets do (one a byte where
+// the text is Windows-1252).
 class ScreenViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit ScreenViewAccessible(ScreenView* view);

@@ -10,11 +10,11 @@ namespace {
 
 enum class CharClass { Word, Blank, Other };
 
-CharClass classOf(char c) {
-    if (RowMetrics::isWordChar(static_cast<unsigned char>(c))) {
+CharClass classOf(char32_t c) {
+    if (RowMetrics::isWordChar(c)) {
         return CharClass::Word;
     }
-    return c == ' ' || c == '\t' ? CharClass::Blank : CharClass::Other;
+    return c == U' ' || c == U'\t' ? CharClass::Blank : CharClass::Other;
 }
 
 } // namespace
@@ -23,7 +23,8 @@ TextRange rowSpan(const RowIndex& rows, std::size_t row, std::size_t textSize) {
     return {rows.rowStart(row), row + 1 < rows.rowCount() ? rows.rowStart(row + 1) : textSize};
 }
 
-TextRange unitAt(std::string_view text, const RowIndex& rows, std::size_t offset, TextUnit unit) {
+TextRange unitAt(const TranscriptText& text, const RowIndex& rows, std::size_t offset,
+                 TextUnit unit) {
     if (unit == TextUnit::Char) {
         return {offset, offset};
     }
@@ -36,18 +37,26 @@ TextRange unitAt(std::string_view text, const RowIndex& rows, std::size_t offset
     if (start == end) {
         return {start, start};
     }
-    const std::size_t at = std::min(offset, end - 1);
-    const CharClass cls = classOf(text[at]);
+    const TranscriptChar at = text.charAt(std::min(offset, end - 1));
+    const CharClass cls = classOf(at.code);
     if (cls == CharClass::Other) {
-        return {at, at + 1};
+        return {at.start, at.end};
     }
-    std::size_t begin = at;
-    while (begin > start && classOf(text[begin - 1]) == cls) {
-        --begin;
+    std::size_t begin = at.start;
+    while (begin > start) {
+        const TranscriptChar before = text.charAt(begin - 1);
+        if (classOf(before.code) != cls) {
+            break;
+        }
+        begin = before.start;
     }
-    std::size_t finish = at + 1;
-    while (finish < end && classOf(text[finish]) == cls) {
-        ++finish;
+    std::size_t finish = at.end;
+    while (finish < end) {
+        const TranscriptChar after = text.charAt(finish);
+        if (classOf(after.code) != cls) {
+            break;
+        }
+        finish = after.end;
     }
     return {begin, finish};
 }

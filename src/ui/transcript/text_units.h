@@ -2,9 +2,9 @@
 
 #include "core/row_index.h"
 #include "ui/transcript/text_range.h"
+#include "ui/transcript/transcript_text.h"
 
 #include <cstddef>
-#include <string_view>
 
 namespace vesk {
 
@@ -17,6 +17,7 @@ TextRange rowSpan(const RowIndex& rows, std::size_t row, std::size_t textSize);
 
 // The unit of text at `offset`. A character is the empty range at offset; a run of letters
 // or of blanks is a word, any other character stands alone; a row comes with its CR LF.
-TextRange unitAt(std::string_view text, const RowIndex& rows, std::size_t offset, TextUnit unit);
+TextRange unitAt(const TranscriptText& text, const RowIndex& rows, std::size_t offset,
+                 TextUnit unit);
 
 } // namespace vesk
