@@ -1,10 +1,12 @@
 // 50 MiB of game text appended in 64 KiB batches, to the core's screen alone and with the
 // transcript view shown and repainting, in the same run: what the view adds in time and
-// in memory beyond the core's copy of the text.
+// in memory beyond the core's copy of the text. The same text again as UTF-8, as a link
+// that speaks it leaves it: what reading characters instead of bytes costs the view.
 #include "process_usage.h"
 #include "ui_bench_summary.h"
 
 #include "core/screen.h"
+#include "core/utf8_text.h"
 #include "ui/transcript/screen_view.h"
 
 #include <QApplication>
@@ -29,7 +31,7 @@ constexpr std::size_t kTotal = 50 * 1024 * 1024;
 
 // Lines as the incoming formatter leaves them: at most 80 columns, ending in CR LF, with
 // the accented letters of the game's Italian.
-std::vector<std::string> gameText() {
+std::string gameText() {
     static const char* const words[] = {
         "Il",       "goblin",     "ti",     "colpisce",      "con",
         "la",       "sua",        "ascia!", "Ospite",        "dice",
@@ -57,17 +59,31 @@ std::vector<std::string> gameText() {
         all += "\r\n";
     }
     all.resize(kTotal);
-    // Batches end anywhere, inside a line or a CR LF, as the socket delivers them.
+    return all;
+}
+
+// Batches end anywhere, inside a line or a CR LF, as the socket delivers them; in UTF-8
+// only between characters, as the decoder hands them on.
+std::vector<std::string> inBatches(const std::string& all, TextEncoding encoding) {
     std::vector<std::string> batches;
-    for (std::size_t at = 0; at < all.size(); at += kBatch) {
-        batches.push_back(all.substr(at, kBatch));
+    std::size_t at = 0;
+    while (at < all.size()) {
+        std::size_t end = std::min(all.size(), at + kBatch);
+        while (encoding == TextEncoding::Utf8 && end < all.size() && isUtf8Continuation(all[end])) {
+            --end;
+        }
+        batches.push_back(all.substr(at, end - at));
+        at = end;
     }
     return batches;
 }
 
-const std::vector<std::string>& batches() {
-    static const std::vector<std::string> text = gameText();
-    return text;
+const std::vector<std::string>& batches(TextEncoding encoding = TextEncoding::Windows1252) {
+    static const std::string text = gameText();
+    static const std::vector<std::string> cp1252 = inBatches(text, TextEncoding::Windows1252);
+    static const std::vector<std::string> utf8 =
+        inBatches(utf8FromCp1252(text), TextEncoding::Utf8);
+    return encoding == TextEncoding::Utf8 ? utf8 : cp1252;
 }
 
 std::size_t heapInUse() {
@@ -84,6 +100,7 @@ struct Figures {
 
 Figures core;
 Figures view;
+Figures viewUtf8;
 std::size_t windowMemory = 0;
 
 class PaintCounter : public QObject {
@@ -95,9 +112,9 @@ public:
     int paints = 0;
 };
 
-void appendAll(Screen& screen) {
-    for (const std::string& batch : batches()) {
-        screen.append(batch);
+void appendAll(Screen& screen, TextEncoding encoding = TextEncoding::Windows1252) {
+    for (const std::string& batch : batches(encoding)) {
+        screen.append(batch, encoding);
         // As the socket's events would: the loop runs between batches.
         QCoreApplication::processEvents();
     }
@@ -144,8 +161,8 @@ void BM_CoreAlone(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotal));
 }
 
-void BM_WithView(benchmark::State& state) {
-    batches();
+void withView(benchmark::State& state, TextEncoding encoding, Figures& figures) {
+    batches(encoding);
     for (auto _ : state) {
         const std::size_t beforeView = heapInUse();
         Screen screen("");
@@ -163,15 +180,24 @@ void BM_WithView(benchmark::State& state) {
         // text: it is counted apart.
         const Start start;
         windowMemory = start.heap - beforeView;
-        appendAll(screen);
-        record(state, view, start, counter.paints);
+        appendAll(screen, encoding);
+        record(state, figures, start, counter.paints);
         screenView.viewport()->removeEventFilter(&counter);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotal));
 }
 
+void BM_WithView(benchmark::State& state) {
+    withView(state, TextEncoding::Windows1252, view);
+}
+
+void BM_WithViewUtf8(benchmark::State& state) {
+    withView(state, TextEncoding::Utf8, viewUtf8);
+}
+
 BENCHMARK(BM_CoreAlone)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WithView)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WithViewUtf8)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 const bool summaryAdded = [] {
     bench::summaries().push_back([] {
@@ -185,6 +211,11 @@ const bool summaryAdded = [] {
                     core.seconds, view.seconds, view.seconds - core.seconds, view.paints,
                     extraBytes / static_cast<double>(kTotal),
                     static_cast<double>(windowMemory) / 1e6);
+        if (viewUtf8.measured) {
+            std::printf("The same text as UTF-8 with the view: %.3f s, %.2f times the "
+                        "Windows-1252 time\n",
+                        viewUtf8.seconds, viewUtf8.seconds / view.seconds);
+        }
     });
     return true;
 }();
