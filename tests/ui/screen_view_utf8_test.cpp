@@ -136,6 +136,22 @@ TEST_F(ScreenViewUtf8, MixedRowsAreDrawnAndWalkedByCharacter) {
     }
 }
 
+// The decoder hands on only whole characters, but bytes that make none must not stall the
+// caret or be read past.
+TEST_F(ScreenViewUtf8, BrokenSequencesStillWalkToTheEnd) {
+    const std::string broken = "a\x80\xC3"
+                               "b\xE2\x82\xF0\x9F\x98";
+    ASSERT_NO_FATAL_FAILURE(showParts({{broken, kUtf8}}));
+    view->setSelection(0, 0);
+    for (std::size_t i = 0; i < broken.size() && view->cursorPosition() < broken.size(); ++i) {
+        QTest::keyClick(view.get(), Qt::Key_Right);
+    }
+    EXPECT_EQ(view->cursorPosition(), broken.size());
+    view->selectAll();
+    EXPECT_EQ(view->selectedText(), QString::fromUtf8(broken));
+    viewport()->grab();
+}
+
 TEST_F(ScreenViewUtf8, CopyDecodesEachPartInItsOwnEncoding) {
     // Città | perché € | €, the last in Windows-1252 again.
     ASSERT_NO_FATAL_FAILURE(showParts(
