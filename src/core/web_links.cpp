@@ -1,5 +1,7 @@
 #include "core/web_links.h"
 
+#include "core/utf8_text.h"
+
 #include <array>
 
 namespace vesk {
@@ -30,13 +32,38 @@ bool isWordByte(char c) {
            b >= 0xC0;
 }
 
+// Whether the UTF-8 character that ends at `end` belongs to a word: as in Windows-1252,
+// everything from U+00C0 on, except punctuation (typographic quotes, dashes, ...) and
+// the replacement character.
+bool endsUtf8Word(std::string_view row, std::size_t end) {
+    std::size_t lead = end - 1;
+    while (lead > 0 && end - lead < 4 && isUtf8Continuation(row[lead])) {
+        --lead;
+    }
+    const auto first = static_cast<unsigned char>(row[lead]);
+    if (first < 0x80) {
+        return isWordByte(row[lead]);
+    }
+    const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
+    if (first < 0xC0 || end - lead != length) {
+        return false;
+    }
+    char32_t code = first & (0x7F >> length);
+    for (std::size_t at = lead + 1; at < end; ++at) {
+        code = (code << 6) | (static_cast<unsigned char>(row[at]) & 0x3F);
+    }
+    return code >= 0xC0 && !(code >= 0x2000 && code <= 0x206F) && code != 0xFFFD;
+}
+
 bool endsAddress(char c) {
     return static_cast<unsigned char>(c) <= ' ' || c == '<' || c == '>' || c == 0x7F;
 }
 
 // The prefix that begins an address at `at`, or 0.
-std::size_t prefixAt(std::string_view row, std::size_t at) {
-    if (at > 0 && isWordByte(row[at - 1])) {
+std::size_t prefixAt(std::string_view row, std::size_t at, TextEncoding encoding) {
+    const bool afterWord = at > 0 && (encoding == TextEncoding::Utf8 ? endsUtf8Word(row, at)
+                                                                     : isWordByte(row[at - 1]));
+    if (afterWord) {
         return 0;
     }
     for (const auto prefix : kPrefixes) {
@@ -49,7 +76,7 @@ std::size_t prefixAt(std::string_view row, std::size_t at) {
 
 } // namespace
 
-std::optional<WebLink> webLinkAt(std::string_view row, std::size_t offset) {
+std::optional<WebLink> webLinkAt(std::string_view row, std::size_t offset, TextEncoding encoding) {
     if (offset >= row.size() || endsAddress(row[offset])) {
         return std::nullopt;
     }
@@ -63,7 +90,7 @@ std::optional<WebLink> webLinkAt(std::string_view row, std::size_t offset) {
         ++wordEnd;
     }
     for (std::size_t at = wordStart; at <= offset; ++at) {
-        const std::size_t prefix = prefixAt(row, at);
+        const std::size_t prefix = prefixAt(row, at, encoding);
         if (prefix == 0) {
             continue;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/text_encoding.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -18,7 +20,9 @@ struct WebLink {
 // at `offset`. An address begins with "http://", "https://" or "www." (any case) at the
 // start of a word and runs to the next blank, control character, "<" or ">", or to the
 // row's end, without trailing punctuation: . , ; : ! ? ' " ) ]
-std::optional<WebLink> webLinkAt(std::string_view row, std::size_t offset);
+// `encoding` is the row's around the offset: it tells what character ends a word.
+std::optional<WebLink> webLinkAt(std::string_view row, std::size_t offset,
+                                 TextEncoding encoding = TextEncoding::Windows1252);
 
 // What a browser is asked to open for an address: http and https as they are, "www."
 // as http; nothing for any other address.

@@ -11,6 +11,7 @@ struct LinkCase {
     const char* row;
     std::size_t offset;
     std::optional<WebLink> link;
+    TextEncoding encoding = TextEncoding::Windows1252;
 };
 
 const LinkCase kLinkCases[] = {
@@ -32,12 +33,20 @@ const LinkCase kLinkCases[] = {
     // The row's end ends the address: a wrap that cut it leaves its start here.
     {"un lungo indirizzo http://esempio.it/una/strada/molto/lun", 30, WebLink{19, 57}},
     {"ftp://esempio.it", 2, std::nullopt},
+    // In UTF-8 a letter's last byte is below 0xC0: still a word, so no address starts.
+    {"\xC3\xA9www.esempio.it", 4, std::nullopt, TextEncoding::Utf8},
+    {"\xF0\x9D\x90\x80www.a.it", 6, std::nullopt, TextEncoding::Utf8},
+    // An opening typographic quote and a replacement character end a word, as in
+    // Windows-1252.
+    {"\xE2\x80\x9Cwww.a.it", 5, WebLink{3, 11}, TextEncoding::Utf8},
+    {"\xEF\xBF\xBDwww.a.it", 5, WebLink{3, 11}, TextEncoding::Utf8},
+    {"\x93www.a.it", 3, WebLink{1, 9}},
 };
 
 TEST(WebLinksTest, FindsTheAddressUnderAnOffset) {
     for (const LinkCase& c : kLinkCases) {
         SCOPED_TRACE(std::string(c.row) + " @" + std::to_string(c.offset));
-        EXPECT_EQ(webLinkAt(c.row, c.offset), c.link);
+        EXPECT_EQ(webLinkAt(c.row, c.offset, c.encoding), c.link);
     }
 }
 

@@ -519,7 +519,8 @@ std::optional<TextRange> ScreenView::linkAt(QPoint pos) const {
     if (offset >= rowEnd(row) || !characterRect(offset).contains(pos)) {
         return std::nullopt;
     }
-    const auto link = webLinkAt(text.substr(start, rowEnd(row) - start), offset - start);
+    const auto link = webLinkAt(text.substr(start, rowEnd(row) - start), offset - start,
+                                encodingAt(m_screen.utf8Ranges(), offset));
     if (!link) {
         return std::nullopt;
     }
