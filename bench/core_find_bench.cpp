@@ -1,4 +1,5 @@
 #include "core/folded_search.h"
+#include "core/utf8_text.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,5 +63,17 @@ void BM_FindVowelWordAcross100MB(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_FindVowelWordAcross100MB)->Unit(benchmark::kMillisecond);
+
+// The same searches over the same game text received in UTF-8, one range throughout.
+void BM_FindAcross100MBOfUtf8(benchmark::State& state) {
+    static const std::string text = utf8FromCp1252(transcript());
+    const std::vector<Utf8Range> ranges{{0, text.size()}};
+    const FoldedPattern pattern(state.range(0) == 0 ? "drago rosso" : "eremita");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pattern.next(text, 0, ranges));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_FindAcross100MBOfUtf8)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

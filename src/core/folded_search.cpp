@@ -1,9 +1,13 @@
 #include "core/folded_search.h"
 
 #include "core/accent_folds.h"
+#include "core/cp1252.h"
+#include "core/utf8_text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -45,6 +49,80 @@ const FoldTable& foldTable() {
     return table;
 }
 
+// The Windows-1252 byte of each character the code page holds, by its UTF-8 form.
+struct Utf8Table {
+    // By a two-byte form's lead (0xC0 to 0xDF) and continuation; -1 for none.
+    std::int16_t twoBytes[32][64];
+    // The three-byte forms (punctuation, the euro sign) and their bytes.
+    struct Wide {
+        char32_t codePoint;
+        unsigned char byte;
+    };
+    std::vector<Wide> threeBytes;
+    // The other way: each byte's UTF-8 form.
+    std::string forms[256];
+
+    Utf8Table() {
+        std::fill(&twoBytes[0][0], &twoBytes[0][0] + 32 * 64, std::int16_t{-1});
+        for (int b = 0; b < 0x100; ++b) {
+            const char byte = static_cast<char>(b);
+            forms[b] = utf8FromCp1252(std::string_view(&byte, 1));
+            if (b < 0x80) {
+                continue;
+            }
+            const char16_t c = decodeCp1252(std::string_view(&byte, 1)).front();
+            if (c < 0x800) {
+                twoBytes[c >> 6][c & 0x3F] = static_cast<std::int16_t>(b);
+            } else {
+                threeBytes.push_back({c, static_cast<unsigned char>(b)});
+            }
+        }
+    }
+};
+
+const Utf8Table& utf8Table() {
+    static const Utf8Table table;
+    return table;
+}
+
+// A character of the text: its Windows-1252 byte (-1 when the code page has none, or
+// the bytes are no character) and how many bytes it takes.
+struct Character {
+    int byte;
+    std::size_t size;
+};
+
+template <TextEncoding encoding> Character characterAt(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if constexpr (encoding == TextEncoding::Windows1252) {
+        return {lead, 1};
+    } else {
+        if (lead < 0x80) {
+            return {lead, 1};
+        }
+        const auto continuation = [&](std::size_t i) {
+            return at + i < text.size() && isUtf8Continuation(text[at + i]);
+        };
+        const auto low = [&](std::size_t i) {
+            return static_cast<char32_t>(static_cast<unsigned char>(text[at + i]) & 0x3F);
+        };
+        if ((lead & 0xE0) == 0xC0 && continuation(1)) {
+            return {utf8Table().twoBytes[lead & 0x1F][low(1)], 2};
+        }
+        if ((lead & 0xF0) == 0xE0 && continuation(1) && continuation(2)) {
+            const char32_t codePoint =
+                (static_cast<char32_t>(lead & 0x0F) << 12) | (low(1) << 6) | low(2);
+            for (const auto& wide : utf8Table().threeBytes) {
+                if (wide.codePoint == codePoint) {
+                    return {wide.byte, 3};
+                }
+            }
+            return {-1, 3};
+        }
+        return {-1, 1};
+    }
+}
+
 bool softBreakAt(std::string_view text, std::size_t at) {
     return at + 2 < text.size() && text[at] == ' ' && text[at + 1] == '\r' && text[at + 2] == '\n';
 }
@@ -53,6 +131,7 @@ bool softBreakAt(std::string_view text, std::size_t at) {
 // multiply; past this many steps a candidate is given up.
 constexpr int kStepBudget = 4096;
 
+template <TextEncoding encoding>
 std::optional<std::size_t> matchFrom(std::string_view text, std::size_t at,
                                      std::string_view pattern, int& budget) {
     const Fold* folds = foldTable().folds;
@@ -65,24 +144,28 @@ std::optional<std::size_t> matchFrom(std::string_view text, std::size_t at,
                 if (pattern.size() == 1) {
                     return at + 1;
                 }
-                if (auto end = matchFrom(text, at + 3, pattern.substr(1), budget)) {
+                if (auto end = matchFrom<encoding>(text, at + 3, pattern.substr(1), budget)) {
                     return end;
                 }
             }
             at += 3;
             continue;
         }
-        const Fold& fold = folds[static_cast<unsigned char>(text[at])];
+        const Character character = characterAt<encoding>(text, at);
+        if (character.byte < 0) {
+            return std::nullopt;
+        }
+        const Fold& fold = folds[character.byte];
         const std::string_view folded(fold.bytes, fold.size);
         if (pattern.size() < folded.size()) {
             // The pattern ends inside the letter's apostrophe form: "citta" in "città".
-            return folded.starts_with(pattern) ? std::optional(at + 1) : std::nullopt;
+            return folded.starts_with(pattern) ? std::optional(at + character.size) : std::nullopt;
         }
         if (!pattern.starts_with(folded)) {
             return std::nullopt;
         }
         pattern.remove_prefix(folded.size());
-        ++at;
+        at += character.size;
     }
     return at;
 }
@@ -102,6 +185,64 @@ bool canBegin(std::string_view fold, std::string_view pattern) {
     return fold.size() <= pattern.size() ? pattern.starts_with(fold) : fold.starts_with(pattern);
 }
 
+// Every byte once, in order.
+constexpr auto kBytes = [] {
+    std::array<char, 256> bytes{};
+    for (int b = 0; b < 256; ++b) {
+        bytes[b] = static_cast<char>(b);
+    }
+    return bytes;
+}();
+
+// Which bytes can begin a match of `folded`, and which can follow them, in text of one
+// encoding or in text that mixes both.
+struct CandidateBytes {
+    bool firsts[256] = {};
+    bool seconds[256] = {};
+    bool pairs = true;
+
+    CandidateBytes(std::string_view folded, TextEncoding encoding) {
+        // The byte's form in the encoding: one byte, or several in UTF-8.
+        const auto form = [encoding](int b) {
+            return encoding == TextEncoding::Utf8 ? std::string_view(utf8Table().forms[b])
+                                                  : std::string_view(&kBytes[b], 1);
+        };
+        for (int b = 0; b < 256; ++b) {
+            const std::string_view fold = FoldedPattern::foldByte(static_cast<unsigned char>(b));
+            if (!canBegin(fold, folded)) {
+                continue;
+            }
+            const std::string_view bytes = form(b);
+            firsts[static_cast<unsigned char>(bytes[0])] = true;
+            if (fold.size() >= folded.size()) {
+                pairs = false;
+            } else if (bytes.size() > 1) {
+                // A character of several bytes: its own next byte follows.
+                seconds[static_cast<unsigned char>(bytes[1])] = true;
+            } else {
+                const std::string_view rest = folded.substr(fold.size());
+                for (int c = 0; c < 256; ++c) {
+                    if (canBegin(FoldedPattern::foldByte(static_cast<unsigned char>(c)), rest)) {
+                        seconds[static_cast<unsigned char>(form(c)[0])] = true;
+                    }
+                }
+            }
+        }
+        // A space that begins the pattern may be the wrap's break, followed by CR.
+        if (folded.front() == ' ') {
+            seconds[static_cast<unsigned char>('\r')] = true;
+        }
+    }
+
+    void add(const CandidateBytes& other) {
+        for (int b = 0; b < 256; ++b) {
+            firsts[b] = firsts[b] || other.firsts[b];
+            seconds[b] = seconds[b] || other.seconds[b];
+        }
+        pairs = pairs && other.pairs;
+    }
+};
+
 } // namespace
 
 FoldedPattern::FoldedPattern(std::string_view needle) {
@@ -111,43 +252,39 @@ FoldedPattern::FoldedPattern(std::string_view needle) {
     if (m_folded.empty()) {
         return;
     }
-    bool seconds[256] = {};
-    bool pairs = true;
-    for (int b = 0; b < 256; ++b) {
-        const std::string_view fold = foldByte(static_cast<unsigned char>(b));
-        if (!canBegin(fold, m_folded)) {
-            continue;
+    const auto take = [](const CandidateBytes& found, Candidates& candidates) {
+        // At most a letter's cases and its accented forms, and one lead byte of UTF-8.
+        for (int b = 0; b < 256; ++b) {
+            if (found.firsts[b]) {
+                candidates.firsts.bytes[candidates.firsts.count++] = static_cast<unsigned char>(b);
+            }
         }
-        m_firsts.bytes[m_firsts.count++] = static_cast<unsigned char>(b);
-        if (fold.size() >= m_folded.size()) {
-            pairs = false;
-            continue;
+        for (int c = 0; found.pairs && c < 256; ++c) {
+            if (!found.seconds[c]) {
+                continue;
+            }
+            if (candidates.seconds.count == candidates.seconds.bytes.size()) {
+                // Too many to test at once: the first byte alone finds the candidates.
+                candidates.seconds.count = 0;
+                break;
+            }
+            candidates.seconds.bytes[candidates.seconds.count++] = static_cast<unsigned char>(c);
         }
-        const std::string_view rest = std::string_view(m_folded).substr(fold.size());
-        for (int c = 0; c < 256; ++c) {
-            seconds[c] = seconds[c] || canBegin(foldByte(static_cast<unsigned char>(c)), rest);
-        }
-    }
-    // A space that begins the pattern may be the wrap's break, followed by CR.
-    if (m_folded.front() == ' ') {
-        seconds[static_cast<unsigned char>('\r')] = true;
-    }
-    for (int c = 0; pairs && c < 256; ++c) {
-        if (!seconds[c]) {
-            continue;
-        }
-        if (m_seconds.count == m_seconds.bytes.size()) {
-            // Too many to test at once: the first byte alone finds the candidates.
-            m_seconds.count = 0;
-            break;
-        }
-        m_seconds.bytes[m_seconds.count++] = static_cast<unsigned char>(c);
-    }
+    };
+    CandidateBytes plain(m_folded, TextEncoding::Windows1252);
+    take(plain, m_plain);
+    plain.add(CandidateBytes(m_folded, TextEncoding::Utf8));
+    take(plain, m_mixed);
 }
 
-std::optional<std::size_t> FoldedPattern::matchAt(std::string_view text, std::size_t at) const {
+std::optional<std::size_t> FoldedPattern::matchAt(std::string_view text, std::size_t at,
+                                                  const std::vector<Utf8Range>& utf8Ranges) const {
     int budget = kStepBudget;
-    return matchFrom(text, at, m_folded, budget);
+    // Each candidate is read in the encoding of the part it begins in.
+    if (!utf8Ranges.empty() && encodingAt(utf8Ranges, at) == TextEncoding::Utf8) {
+        return matchFrom<TextEncoding::Utf8>(text, at, m_folded, budget);
+    }
+    return matchFrom<TextEncoding::Windows1252>(text, at, m_folded, budget);
 }
 
 namespace {
@@ -283,43 +420,47 @@ private:
 
 } // namespace
 
-std::optional<FoldedPattern::Match> FoldedPattern::next(std::string_view text,
-                                                        std::size_t from) const {
+std::optional<FoldedPattern::Match>
+FoldedPattern::next(std::string_view text, std::size_t from,
+                    const std::vector<Utf8Range>& utf8Ranges) const {
     if (empty()) {
         return std::nullopt;
     }
     const char* const begin = text.data();
     const char* const end = begin + text.size();
-    const CandidateScan scan(m_firsts.all(), m_seconds.all());
+    const Candidates& candidates = utf8Ranges.empty() ? m_plain : m_mixed;
+    const CandidateScan scan(candidates.firsts.all(), candidates.seconds.all());
     for (const char* p = begin + std::min(from, text.size()); p < end; ++p) {
         p = scan.forward(p, end, end);
         if (p == end) {
             break;
         }
         const auto at = static_cast<std::size_t>(p - begin);
-        if (const auto matchEnd = matchAt(text, at)) {
+        if (const auto matchEnd = matchAt(text, at, utf8Ranges)) {
             return Match{at, *matchEnd};
         }
     }
     return std::nullopt;
 }
 
-std::optional<FoldedPattern::Match> FoldedPattern::previous(std::string_view text,
-                                                            std::size_t before) const {
+std::optional<FoldedPattern::Match>
+FoldedPattern::previous(std::string_view text, std::size_t before,
+                        const std::vector<Utf8Range>& utf8Ranges) const {
     if (empty()) {
         return std::nullopt;
     }
     const char* const begin = text.data();
     const char* const textEnd = begin + text.size();
     const char* end = begin + std::min(before, text.size());
-    const CandidateScan scan(m_firsts.all(), m_seconds.all());
+    const Candidates& candidates = utf8Ranges.empty() ? m_plain : m_mixed;
+    const CandidateScan scan(candidates.firsts.all(), candidates.seconds.all());
     while (end > begin) {
         const char* p = scan.backward(begin, end, textEnd);
         if (p == nullptr) {
             break;
         }
         const auto at = static_cast<std::size_t>(p - begin);
-        if (const auto matchEnd = matchAt(text, at)) {
+        if (const auto matchEnd = matchAt(text, at, utf8Ranges)) {
             return Match{at, *matchEnd};
         }
         end = p;
@@ -327,11 +468,11 @@ std::optional<FoldedPattern::Match> FoldedPattern::previous(std::string_view tex
     return std::nullopt;
 }
 
-std::size_t FoldedPattern::count(std::string_view text, std::size_t from,
-                                 std::size_t* lastEnd) const {
+std::size_t FoldedPattern::count(std::string_view text, std::size_t from, std::size_t* lastEnd,
+                                 const std::vector<Utf8Range>& utf8Ranges) const {
     std::size_t found = 0;
     std::size_t end = from;
-    while (const auto match = next(text, from)) {
+    while (const auto match = next(text, from, utf8Ranges)) {
         ++found;
         end = match->end;
         from = std::max(match->end, match->start + 1);

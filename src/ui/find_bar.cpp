@@ -105,9 +105,10 @@ void FindBar::termChanged() {
         // One pass counts every match and finds the first one from the top of the view;
         // past the last, the last match above it.
         const std::string_view text = m_screen.text();
+        const auto& ranges = m_screen.utf8Ranges();
         const std::size_t top = m_view.firstVisibleOffset();
         std::optional<FoldedPattern::Match> last;
-        for (std::size_t from = 0; const auto match = m_pattern.next(text, from);) {
+        for (std::size_t from = 0; const auto match = m_pattern.next(text, from, ranges);) {
             ++m_total;
             if (!m_current && match->start >= top) {
                 m_current = match;
@@ -131,18 +132,19 @@ void FindBar::step(bool forward) {
         return;
     }
     const std::string_view text = m_screen.text();
+    const auto& ranges = m_screen.utf8Ranges();
     std::optional<FoldedPattern::Match> found;
     if (forward) {
-        found = m_pattern.next(text, std::max(m_current->end, m_current->start + 1));
+        found = m_pattern.next(text, std::max(m_current->end, m_current->start + 1), ranges);
         m_index = found ? m_index + 1 : 1;
         if (!found) {
-            found = m_pattern.next(text, 0);
+            found = m_pattern.next(text, 0, ranges);
         }
     } else {
-        found = m_pattern.previous(text, m_current->start);
+        found = m_pattern.previous(text, m_current->start, ranges);
         m_index = found ? m_index - 1 : m_total;
         if (!found) {
-            found = m_pattern.previous(text, text.size());
+            found = m_pattern.previous(text, text.size(), ranges);
         }
     }
     m_current = found;
@@ -159,18 +161,18 @@ void FindBar::onScreenChanged(const Screen::Change& change) {
         termChanged();
         return;
     }
-    // A match may have begun in the text before the append; the text that one match
-    // spans is never more than a few bytes for each byte of the pattern.
-    const std::size_t reach = 4 * m_pattern.folded().size() + 3;
+    // A match may have begun in the text before the append.
+    const std::size_t reach = m_pattern.reach();
     const std::size_t from =
         std::max(m_countedTo, change.appendedFrom > reach ? change.appendedFrom - reach : 0);
     std::size_t lastEnd = from;
-    const std::size_t found = m_pattern.count(m_screen.text(), from, &lastEnd);
+    const auto& ranges = m_screen.utf8Ranges();
+    const std::size_t found = m_pattern.count(m_screen.text(), from, &lastEnd, ranges);
     if (found > 0) {
         m_total += found;
         m_countedTo = lastEnd;
         if (!m_current) {
-            m_current = m_pattern.next(m_screen.text(), from);
+            m_current = m_pattern.next(m_screen.text(), from, ranges);
             m_index = m_total - found + 1;
             showCurrent();
         }

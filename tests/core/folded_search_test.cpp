@@ -102,6 +102,70 @@ TEST(FoldedPatternTest, FindsAMatchPastLongRunsOfOtherText) {
     }
 }
 
+// A transcript made of parts, each in its encoding.
+struct Part {
+    std::string bytes;
+    TextEncoding encoding;
+};
+
+struct MixedCase {
+    const char* name;
+    const char* needle;
+    std::vector<Part> parts;
+    std::vector<Match> matches;
+};
+
+constexpr auto kUtf8 = TextEncoding::Utf8;
+constexpr auto kCp1252 = TextEncoding::Windows1252;
+const std::string kUtf8Decoys(60, 'e');
+
+// UTF-8: \xC3\xA9 é, \xC3\xA0 à, \xC3\x80 À, \xC3\xA8 è, \xE2\x82\xAC €.
+const MixedCase kMixedCases[] = {
+    {"accent as apostrophe", "perche'", {{"perch\xC3\xA9 no", kUtf8}}, {{0, 7}}},
+    {"typed accent, other case", "citt\xE0", {{"la CITT\xC3\x80", kUtf8}}, {{3, 9}}},
+    {"pattern ends in the accent", "citta", {{"citt\xC3\xA0.", kUtf8}}, {{0, 6}}},
+    {"three-byte character", "10\x80", {{"costa 10\xE2\x82\xAC", kUtf8}}, {{6, 11}}},
+    {"wrap's break", "citt\xE0 bella", {{"una citt\xC3\xA0 \r\nbella", kUtf8}}, {{4, 18}}},
+    // The same bytes read as each part's own characters: "Ã¨" in Windows-1252, "è" in
+    // UTF-8.
+    {"each part in its encoding",
+     "\xE8",
+     {{"\xC3\xA8 ", kCp1252}, {"\xC3\xA8 ", kUtf8}, {"\xE8", kCp1252}},
+     {{3, 5}, {6, 7}}},
+    {"bytes of the other encoding",
+     "\xC3\xA8",
+     {{"\xC3\xA8 ", kCp1252}, {"\xC3\xA8", kUtf8}},
+     {{0, 2}}},
+    // "a?b aЖb": Ж, which the code page lacks, is no "?" (what the find field makes of it).
+    {"a character the code page lacks", "a?b", {{"a?b a\xD0\x96\x62", kUtf8}}, {{0, 3}}},
+    // Past the many-bytes-at-a-time scan, amid its first letter.
+    {"after a long run", "e' qui", {{kUtf8Decoys + ". \xC3\xA8 qui", kUtf8}}, {{62, 68}}},
+};
+
+TEST(FoldedPatternTest, FindsTheSameWordsInUtf8Parts) {
+    for (const MixedCase& c : kMixedCases) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        std::vector<Utf8Range> ranges;
+        for (const Part& part : c.parts) {
+            if (part.encoding == kUtf8) {
+                ranges.push_back({text.size(), text.size() + part.bytes.size()});
+            }
+            text += part.bytes;
+        }
+        const FoldedPattern pattern(c.needle);
+        std::vector<Match> found;
+        for (std::size_t from = 0; const auto match = pattern.next(text, from, ranges);) {
+            found.push_back(*match);
+            from = match->end;
+        }
+        EXPECT_EQ(found, c.matches);
+        EXPECT_EQ(pattern.count(text, 0, nullptr, ranges), c.matches.size());
+        const auto last = pattern.previous(text, text.size(), ranges);
+        EXPECT_EQ(last, c.matches.empty() ? std::nullopt : std::optional(c.matches.back()));
+    }
+}
+
 TEST(FoldedPatternTest, CountsFromAPlaceAndTellsWhereTheLastEnds) {
     const FoldedPattern pattern("aa");
     std::size_t lastEnd = 0;
