@@ -38,8 +38,14 @@ void TranscriptCommands::SaveTranscript() {
     // The text of the moment the user confirmed: received text may have arrived while
     // the dialog was open. Its size is taken before the status lines lengthen it.
     Screen& screen = m_session.screen();
-    const std::size_t written = screen.text().size();
-    if (!writeBytes(*chosen, screen.text())) {
+    const std::string_view text = screen.text();
+    // Once the link spoke UTF-8 the whole file is UTF-8, so that it reads in one encoding.
+    const std::string converted = screen.utf8Ranges().empty()
+                                      ? std::string()
+                                      : utf8FromParts(text, screen.utf8Ranges(), 0, text.size());
+    const std::string_view bytes = screen.utf8Ranges().empty() ? text : converted;
+    const std::size_t written = bytes.size();
+    if (!writeBytes(*chosen, bytes)) {
         return;
     }
     PrintStatus(screen,

@@ -68,6 +68,21 @@ TEST_F(TranscriptTest, SaveReplacesALongerFileAndIsProposedNextTime) {
     EXPECT_EQ(fileDialog.offers, proposed);
 }
 
+TEST_F(TranscriptTest, SaveOfATranscriptHoldingUtf8IsWhollyUtf8) {
+    session.screen().replace("citt\xE0\r\n");
+    session.screen().append("perch\xC3\xA9\r\n", TextEncoding::Utf8);
+    PrintStatus(session.screen(), "gi\xF9");
+    const auto file = folder() / "log.txt";
+    fileDialog.answers.push_back(file);
+    const std::size_t before = screenText().size();
+
+    save();
+
+    const std::string utf8 = "citt\xC3\xA0\r\nperch\xC3\xA9\r\n\r\n*** gi\xC3\xB9\r\n\r\n";
+    EXPECT_EQ(fileBytes(file), utf8);
+    EXPECT_EQ(screenText().substr(before), savedLines(file, utf8.size()));
+}
+
 struct FailedSaveCase {
     const char* name;
     std::optional<std::filesystem::path> (*answer)(const std::filesystem::path& folder);
