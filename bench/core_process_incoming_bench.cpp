@@ -20,7 +20,7 @@ class NullClipboard : public Clipboard {
 public:
     std::optional<std::string> GetText() override { return std::nullopt; }
     void Clear() override {}
-    bool SetText(std::string_view text) override {
+    bool SetText(std::string_view text, TextEncoding /*encoding*/) override {
         benchmark::DoNotOptimize(text.data());
         return true;
     }

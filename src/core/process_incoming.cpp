@@ -50,7 +50,7 @@ void processIncomingText(Screen& screen, std::string batch, Clipboard& clipboard
                 clipboard.Clear();
                 // A clipboard held by another program keeps its old text; the batch
                 // still reaches the screen.
-                clipboard.SetText(*word);
+                clipboard.SetText(*word, encoding);
             }
         }
     }

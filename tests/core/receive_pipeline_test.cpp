@@ -117,5 +117,12 @@ TEST_F(ReceivePipelineTest, RangesOfBothEncodingsStaySeparate) {
     EXPECT_TRUE(m_screen.utf8Ranges().empty());
 }
 
+TEST_F(ReceivePipelineTest, Utf8LinkReachesTheClipboardAsUtf8) {
+    m_pipeline.restart(TextEncoding::Utf8);
+    receive("Ugo dice www.cr\xC3\xAApe.it\r\n");
+    EXPECT_EQ(m_clipboard.calls,
+              (std::vector<std::string>{"clear", "set utf-8:www.cr\xC3\xAApe.it"}));
+}
+
 } // namespace
 } // namespace vesk

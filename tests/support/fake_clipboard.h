@@ -24,8 +24,10 @@ public:
             text.reset();
         }
     }
-    bool SetText(std::string_view newText) override {
-        calls.push_back("set:" + std::string(newText));
+    bool SetText(std::string_view newText,
+                 TextEncoding encoding = TextEncoding::Windows1252) override {
+        calls.push_back((encoding == TextEncoding::Utf8 ? "set utf-8:" : "set:") +
+                        std::string(newText));
         if (refuseWrites) {
             return false;
         }

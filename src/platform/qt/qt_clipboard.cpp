@@ -37,12 +37,12 @@ void QtClipboard::Clear() {
     }
 }
 
-bool QtClipboard::SetText(std::string_view text) {
+bool QtClipboard::SetText(std::string_view text, TextEncoding encoding) {
     QClipboard* clipboard = systemClipboard();
     if (clipboard == nullptr) {
         return false;
     }
-    clipboard->setText(fromCp1252(text));
+    clipboard->setText(decodeText(text, encoding));
     return true;
 }
 

@@ -10,7 +10,7 @@ class QtClipboard : public Clipboard {
 public:
     std::optional<std::string> GetText() override;
     void Clear() override;
-    bool SetText(std::string_view text) override;
+    bool SetText(std::string_view text, TextEncoding encoding = TextEncoding::Windows1252) override;
 };
 
 } // namespace vesk
