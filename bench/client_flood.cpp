@@ -56,7 +56,7 @@ public:
     std::uint64_t lines = 0;
     void setEvents(SpeechEvents* events) override { m_events = events; }
     bool available() override { return true; }
-    void say(std::string_view /*line*/) override {
+    void say(std::string_view /*line*/, TextEncoding /*encoding*/) override {
         ++lines;
         // Tied to m_context: a line still pending when the client goes is never finished.
         QTimer::singleShot(0, &m_context, [this] {

@@ -1,6 +1,7 @@
 #include "core/speech_queue.h"
 
 #include "core/byte_text.h"
+#include "core/utf8_text.h"
 
 #include <vector>
 
@@ -21,7 +22,7 @@ std::string_view spokenPart(std::string_view line, Screen::Source source) {
 
 } // namespace
 
-void SpeechQueue::add(std::string_view appended, Screen::Source source) {
+void SpeechQueue::add(std::string_view appended, Screen::Source source, TextEncoding encoding) {
     if (source == Screen::Source::Echo) {
         return;
     }
@@ -43,6 +44,11 @@ void SpeechQueue::add(std::string_view appended, Screen::Source source) {
             }
             if (line.size() > m_limit) {
                 line = line.substr(line.size() - m_limit);
+                // Cut at a character's start, never inside one.
+                while (encoding == TextEncoding::Utf8 && !line.empty() &&
+                       isUtf8Continuation(line.front())) {
+                    line.remove_prefix(1);
+                }
                 m_skipped = true;
             }
             newest.push_back(line);
@@ -54,7 +60,7 @@ void SpeechQueue::add(std::string_view appended, Screen::Source source) {
         end = lineBreak;
     }
     for (auto line = newest.rbegin(); line != newest.rend(); ++line) {
-        m_lines.emplace_back(*line);
+        m_lines.push_back({std::string(*line), encoding});
     }
     m_chars += chars;
     dropOldest();
@@ -62,23 +68,23 @@ void SpeechQueue::add(std::string_view appended, Screen::Source source) {
 
 void SpeechQueue::dropOldest() {
     while (m_chars > m_limit && m_lines.size() > 1) {
-        m_chars -= m_lines.front().size();
+        m_chars -= m_lines.front().text.size();
         m_lines.pop_front();
         m_skipped = true;
     }
 }
 
-std::optional<std::string> SpeechQueue::next() {
+std::optional<SpokenLine> SpeechQueue::next() {
     if (m_skipped) {
         m_skipped = false;
-        return std::string(kSpeechSkippedNotice);
+        return SpokenLine{std::string(kSpeechSkippedNotice)};
     }
     if (m_lines.empty()) {
         return std::nullopt;
     }
-    std::string line = std::move(m_lines.front());
+    SpokenLine line = std::move(m_lines.front());
     m_lines.pop_front();
-    m_chars -= line.size();
+    m_chars -= line.text.size();
     return line;
 }
 

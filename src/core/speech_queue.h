@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/screen.h"
+#include "core/text_encoding.h"
 
 #include <cstddef>
 #include <deque>
@@ -15,6 +16,12 @@ namespace vesk {
 inline constexpr std::size_t kSpeechQueueLimit = 2000;
 inline constexpr std::string_view kSpeechSkippedNotice = "Testo saltato.";
 
+// A line to speak, in the encoding it reached the transcript in.
+struct SpokenLine {
+    std::string text;
+    TextEncoding encoding = TextEncoding::Windows1252;
+};
+
 // The lines waiting to be spoken, oldest first. Past the limit the oldest lines go and
 // one notice, spoken first, says that text was skipped.
 class SpeechQueue {
@@ -23,8 +30,9 @@ public:
 
     // Takes the lines that one append to the transcript brought: whole lines in order,
     // blank ones left out, echo lines left out, a status line without its "*** ".
-    void add(std::string_view appended, Screen::Source source);
-    std::optional<std::string> next();
+    void add(std::string_view appended, Screen::Source source,
+             TextEncoding encoding = TextEncoding::Windows1252);
+    std::optional<SpokenLine> next();
     void clear();
     bool empty() const { return m_lines.empty() && !m_skipped; }
 
@@ -32,7 +40,7 @@ private:
     void dropOldest();
 
     std::size_t m_limit;
-    std::deque<std::string> m_lines;
+    std::deque<SpokenLine> m_lines;
     std::size_t m_chars = 0;
     bool m_skipped = false;
 };

@@ -55,7 +55,9 @@ void SpeechReader::appended(const Screen::Change& change) {
     if (!m_usable || change.kind != Screen::Change::Kind::Appended) {
         return;
     }
-    m_queue.add(std::string_view(m_screen.text()).substr(change.appendedFrom), change.source);
+    // One append is in one encoding: the received text's or the client's own.
+    m_queue.add(std::string_view(m_screen.text()).substr(change.appendedFrom), change.source,
+                encodingAt(m_screen.utf8Ranges(), change.appendedFrom));
     feed();
 }
 
@@ -65,7 +67,7 @@ void SpeechReader::feed() {
     }
     if (auto line = m_queue.next()) {
         m_speaking = true;
-        m_speech->say(*line);
+        m_speech->say(line->text, line->encoding);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/text_encoding.h"
+
 #include <string_view>
 
 namespace vesk {
@@ -22,8 +24,8 @@ public:
     // false when there is no speech service or no voice. May start the service the
     // first time it is asked.
     virtual bool available() = 0;
-    // Speaks one line of Windows-1252 text; the line before it must have ended.
-    virtual void say(std::string_view line) = 0;
+    // Speaks one line of text in the given encoding; the line before it must have ended.
+    virtual void say(std::string_view line, TextEncoding encoding = TextEncoding::Windows1252) = 0;
     // Silences the voice at once.
     virtual void stop() = 0;
     // From -1.0 (slowest) through 0 (the service's default) to 1.0 (fastest).

@@ -136,6 +136,31 @@ TEST_F(SpeechReaderTest, AnOverlongLineKeepsItsEnd) {
     EXPECT_TRUE(spoken[1].ends_with("afine"));
 }
 
+// Each line goes to the voice with the encoding its append had; an overlong UTF-8 line is
+// cut where a character begins.
+TEST_F(SpeechReaderTest, Utf8TextIsSpokenAsUtf8) {
+    m_reader.setEnabled(true);
+    m_screen.append("perch\xC3\xA9\r\n", TextEncoding::Utf8);
+    PrintStatus(m_screen, "gi\xF9");
+    m_speech.finishAll();
+    // Its last 2000 bytes begin inside an "è".
+    std::string overlong = "a";
+    while (overlong.size() < kSpeechQueueLimit + 10) {
+        overlong += "\xC3\xA8";
+    }
+    overlong += "z";
+    m_screen.append(overlong, TextEncoding::Utf8);
+    const Lines spoken = spokenToTheEnd();
+    ASSERT_EQ(spoken.size(), 4u);
+    EXPECT_EQ(spoken[0], "perch\xC3\xA9");
+    EXPECT_EQ(spoken[1], "gi\xF9");
+    EXPECT_EQ(spoken[2], kSpeechSkippedNotice);
+    EXPECT_EQ(spoken[3], overlong.substr(overlong.size() - kSpeechQueueLimit + 1));
+    EXPECT_EQ(m_speech.encodings,
+              (std::vector<TextEncoding>{TextEncoding::Utf8, TextEncoding::Windows1252,
+                                         TextEncoding::Windows1252, TextEncoding::Utf8}));
+}
+
 TEST_F(SpeechReaderTest, SilenceStopsTheVoiceAndEmptiesTheQueue) {
     m_reader.setEnabled(true);
     receive("uno\r\ndue\r\n");

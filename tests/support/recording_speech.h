@@ -13,7 +13,8 @@ namespace vesk::test {
 class RecordingSpeech : public Speech {
 public:
     bool usable = true;
-    std::vector<std::string> spoken; // every line given to say(), in order
+    std::vector<std::string> spoken;     // every line given to say(), in order
+    std::vector<TextEncoding> encodings; // the encoding of each
     int stops = 0;
     std::optional<double> rate;
     bool speaking = false;
@@ -38,11 +39,12 @@ public:
 
     void setEvents(SpeechEvents* events) override { m_events = events; }
     bool available() override { return usable; }
-    void say(std::string_view line) override {
+    void say(std::string_view line, TextEncoding encoding = TextEncoding::Windows1252) override {
         if (speaking) {
             ++overlaps;
         }
         spoken.emplace_back(line);
+        encodings.push_back(encoding);
         speaking = true;
     }
     void stop() override {

@@ -50,14 +50,14 @@ void QtSpeech::chooseItalian() {
     }
 }
 
-void QtSpeech::say(std::string_view line) {
+void QtSpeech::say(std::string_view line, TextEncoding encoding) {
     start();
     if (!m_usable) {
         return;
     }
     m_waiting = true;
     m_begun = false;
-    m_engine->say(fromCp1252(line));
+    m_engine->say(decodeText(line, encoding));
 }
 
 void QtSpeech::stop() {

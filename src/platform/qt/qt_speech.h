@@ -23,7 +23,7 @@ public:
 
     void setEvents(SpeechEvents* events) override { m_events = events; }
     bool available() override;
-    void say(std::string_view line) override;
+    void say(std::string_view line, TextEncoding encoding = TextEncoding::Windows1252) override;
     void stop() override;
     void setRate(double rate) override;
 
