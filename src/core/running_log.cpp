@@ -1,10 +1,35 @@
 #include "core/running_log.h"
 
+#include "core/utf8_text.h"
+
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
 namespace vesk {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::FILE* openForAppending(const std::filesystem::path& path) {
+#ifdef _WIN32
+    // Windows names files in UTF-16: the narrow fopen would read the name in the ANSI
+    // code page.
+    return _wfopen(path.c_str(), L"ab");
+#else
+    return std::fopen(path.c_str(), "ab");
+#endif
+}
+
+bool startsWithByteOrderMark(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    char start[kByteOrderMark.size()] = {};
+    return in.read(start, sizeof start) && std::string_view(start, sizeof start) == kByteOrderMark;
+}
+
+} // namespace
 
 std::string dayLogName(std::chrono::year_month_day day) {
     char name[32];
@@ -43,17 +68,46 @@ bool RunningLog::open(std::chrono::year_month_day day) {
     m_path = m_folder / dayLogName(day);
     std::error_code error;
     std::filesystem::create_directories(m_folder, error);
-#ifdef _WIN32
-    // Windows names files in UTF-16: the narrow fopen would read the name in the ANSI
-    // code page.
-    m_file = _wfopen(m_path.c_str(), L"ab");
-#else
-    m_file = std::fopen(m_path.c_str(), "ab");
-#endif
+    m_file = openForAppending(m_path);
+    m_utf8 = m_file != nullptr && startsWithByteOrderMark(m_path);
     return m_file != nullptr;
 }
 
-bool RunningLog::write(std::string_view bytes) {
+bool RunningLog::convertToUtf8() {
+    stop();
+    std::string held;
+    {
+        std::ifstream in(m_path, std::ios::binary);
+        held.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad()) {
+            return false;
+        }
+    }
+    // Written beside it and moved over it: a failure leaves the file as it was.
+    auto converted = m_path;
+    converted += ".utf8";
+    {
+        std::ofstream out(converted, std::ios::binary | std::ios::trunc);
+        out << kByteOrderMark << utf8FromCp1252(held);
+        out.close();
+        if (out.fail()) {
+            std::error_code error;
+            std::filesystem::remove(converted, error);
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(converted, m_path, error);
+    if (error) {
+        std::filesystem::remove(converted, error);
+        return false;
+    }
+    m_file = openForAppending(m_path);
+    m_utf8 = m_file != nullptr;
+    return m_utf8;
+}
+
+bool RunningLog::write(std::string_view bytes, TextEncoding encoding) {
     if (m_file == nullptr) {
         return false;
     }
@@ -62,6 +116,15 @@ bool RunningLog::write(std::string_view bytes) {
         if (!open(day)) {
             return false;
         }
+    }
+    if (encoding == TextEncoding::Utf8 && !m_utf8 && !convertToUtf8()) {
+        stop();
+        return false;
+    }
+    std::string converted;
+    if (m_utf8 && encoding == TextEncoding::Windows1252) {
+        converted = utf8FromCp1252(bytes);
+        bytes = converted;
     }
     // Flushed at once: what the player saw is on disk even if the program is killed,
     // and a full disk is noticed at the batch that met it.

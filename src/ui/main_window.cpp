@@ -413,8 +413,10 @@ void MainWindow::startLog() {
         if (change.kind != Screen::Change::Kind::Appended || !m_log || !m_log->running()) {
             return;
         }
-        const std::string_view added = m_parts.session.screen().text().substr(change.appendedFrom);
-        if (!m_log->write(added)) {
+        const Screen& transcript = m_parts.session.screen();
+        // One append is in one encoding: the received text's or the client's own.
+        if (!m_log->write(transcript.text().substr(change.appendedFrom),
+                          encodingAt(transcript.utf8Ranges(), change.appendedFrom))) {
             // Reported after the screen's other observers have seen this change.
             QMetaObject::invokeMethod(this, &MainWindow::logFailed, Qt::QueuedConnection);
         }

@@ -56,6 +56,33 @@ TEST_F(RunningLogTest, AppendsBytesAsTheyAreAndGoesOnInTheNextDaysFile) {
     EXPECT_EQ(readFile(folder / "vesk-2027-01-01.txt"), "dopo mezzanotte\r\n");
 }
 
+// A day file reads in one encoding: the first UTF-8 text converts what it held, and from
+// then on (also once opened again) the client's own Windows-1252 lines go in as UTF-8.
+TEST_F(RunningLogTest, ADayFileTurnsWhollyUtf8AtItsFirstUtf8Text) {
+    const auto folder = m_dir / "log";
+    std::filesystem::create_directories(folder);
+    const auto today = folder / "vesk-2026-12-31.txt";
+    std::ofstream(today, std::ios::binary) << "prima citt\xE0\r\n";
+
+    RunningLog log(folder, [this] { return m_day; });
+    ASSERT_TRUE(log.start());
+    EXPECT_TRUE(log.write("*** \xE8 tardi\r\n"));
+    EXPECT_EQ(readFile(today), "prima citt\xE0\r\n*** \xE8 tardi\r\n");
+    EXPECT_TRUE(log.write("perch\xC3\xA9\r\n", TextEncoding::Utf8));
+    EXPECT_TRUE(log.write("> cos\xEC\r\n"));
+    ASSERT_TRUE(log.start());
+    EXPECT_TRUE(log.write("gi\xF9\r\n"));
+    m_day = year_month_day{year{2027}, January, day{1}};
+    EXPECT_TRUE(log.write("dopo mezzanotte \xE8\r\n"));
+    log.stop();
+
+    EXPECT_EQ(readFile(today), "\xEF\xBB\xBFprima citt\xC3\xA0\r\n*** \xC3\xA8 tardi\r\n"
+                               "perch\xC3\xA9\r\n> cos\xC3\xAC\r\ngi\xC3\xB9\r\n");
+    // A new day's file starts in Windows-1252 again.
+    EXPECT_EQ(readFile(folder / "vesk-2027-01-01.txt"), "dopo mezzanotte \xE8\r\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "vesk-2026-12-31.txt.utf8"));
+}
+
 TEST_F(RunningLogTest, CreatesItsFolder) {
     RunningLog log(m_dir / "a" / "log", [this] { return m_day; });
     ASSERT_TRUE(log.start());
