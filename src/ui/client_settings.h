@@ -53,6 +53,9 @@ public:
     void setTelnetProtocol(bool on);
     TextEncoding encoding() const;
     void setEncoding(TextEncoding encoding);
+    // The encoding as the menu's check mark: on for UTF-8.
+    bool utf8() const { return encoding() == TextEncoding::Utf8; }
+    void setUtf8(bool on) { setEncoding(on ? TextEncoding::Utf8 : TextEncoding::Windows1252); }
     bool ansiColours() const;
     void setAnsiColours(bool on);
     bool readIncomingText() const;

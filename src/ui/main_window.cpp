@@ -157,6 +157,9 @@ void MainWindow::buildToolsMenu() {
     m_telnet = addToolOption(tools, "menu_strumenti_telnet", QStringLiteral("&Protocollo telnet"),
                              &ClientSettings::telnetProtocol, &ClientSettings::setTelnetProtocol,
                              &MainWindow::toggleTelnet);
+    m_utf8 =
+        addToolOption(tools, "menu_strumenti_utf8", QStringLiteral("Codifica UTF-&8"),
+                      &ClientSettings::utf8, &ClientSettings::setUtf8, &MainWindow::toggleEncoding);
     m_ansi = addToolOption(tools, "menu_strumenti_ansi", QStringLiteral("Colori ANS&I"),
                            &ClientSettings::ansiColours, &ClientSettings::setAnsiColours,
                            &MainWindow::toggleAnsiColours);
@@ -201,6 +204,7 @@ void MainWindow::load() {
     m_parts.session.setEcho(m_settings.echo());
     m_echo->setChecked(m_parts.session.echo());
     m_parts.session.setTelnetProtocol(m_telnet->isChecked());
+    toggleEncoding();
     m_parts.session.setAnsiColours(m_ansi->isChecked());
 
     QFont font = m_screen->font();
@@ -391,6 +395,12 @@ void MainWindow::reconnect() {
 
 void MainWindow::toggleTelnet() {
     m_parts.session.setTelnetProtocol(m_telnet->isChecked());
+}
+
+void MainWindow::toggleEncoding() {
+    // Taken at the next connect request: the link in use keeps its encoding.
+    m_parts.session.setEncoding(m_utf8->isChecked() ? TextEncoding::Utf8
+                                                    : TextEncoding::Windows1252);
 }
 
 void MainWindow::toggleLog() {

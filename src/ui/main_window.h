@@ -105,6 +105,7 @@ private:
     void openLink(const QString& address);
     void reconnect();
     void toggleTelnet();
+    void toggleEncoding();
     void toggleLog();
     void startLog();
     void logFailed();
@@ -131,6 +132,7 @@ private:
     QAction* m_split = nullptr;
     QAction* m_logAction = nullptr;
     QAction* m_telnet = nullptr;
+    QAction* m_utf8 = nullptr;
     QAction* m_ansi = nullptr;
     CommandHistory m_history;
     std::unique_ptr<RunningLog> m_log;

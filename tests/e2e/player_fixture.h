@@ -46,7 +46,8 @@ class PlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // No chatter and no keep-alive: the game speaks only when asked.
-        ASSERT_TRUE(game.start({"--chatter-ms", "0", "--keepalive-ms", "0"}))
+        ASSERT_TRUE(
+            game.start(QStringList{"--chatter-ms", "0", "--keepalive-ms", "0"} + gameOptions()))
             << game.error().toStdString();
         std::filesystem::copy_file(VESK_SAMPLE_MACRO_FILE, programFolder() / "vesk.txt");
         {
@@ -65,6 +66,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     }
 
+    // What the game speaks beyond its quiet defaults.
+    virtual QStringList gameOptions() const { return {}; }
     // Settings the player chose before this start of the client.
     virtual void prepareSettings(QtSettingsStore& /*store*/) {}
 

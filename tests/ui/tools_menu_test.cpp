@@ -38,6 +38,7 @@ TEST_F(ClientTest, ToolsMenuSitsBetweenOptionsAndHelp) {
         {"menu_strumenti_ricollegati", "Ricolle&gati", QKeySequence(Qt::CTRL | Qt::Key_R), false},
         {"menu_strumenti_registra", "Registra la sessio&ne", {}, true},
         {"menu_strumenti_telnet", "&Protocollo telnet", {}, true},
+        {"menu_strumenti_utf8", "Codifica UTF-&8", {}, true},
         {"menu_strumenti_ansi", "Colori ANS&I", {}, true},
         {"menu_strumenti_leggi", "Leggi il testo in arri&vo", {}, true},
         {"menu_strumenti_zittisci", "&Zittisci la voce", {}, false},
@@ -57,6 +58,8 @@ TEST_F(ClientTest, ToolsMenuSitsBetweenOptionsAndHelp) {
     EXPECT_FALSE(action("menu_strumenti_registra")->isChecked());
     EXPECT_FALSE(action("menu_strumenti_telnet")->isChecked());
     EXPECT_FALSE(session.telnetProtocol());
+    EXPECT_FALSE(action("menu_strumenti_utf8")->isChecked());
+    EXPECT_EQ(session.chosenEncoding(), TextEncoding::Windows1252);
     EXPECT_FALSE(action("menu_strumenti_leggi")->isChecked());
     EXPECT_TRUE(store.writes.empty());
 }
@@ -107,6 +110,24 @@ TEST_F(ClientTest, RunningLogAppendsWhatReachesTheTranscript) {
     EXPECT_TRUE(logged.ends_with("Una citt\xE0 ti aspetta.\r\n"));
     EXPECT_EQ(store.writes, (std::vector<std::string>{"strumenti/RegistraSessione=1",
                                                       "strumenti/RegistraSessione=0"}));
+}
+
+TEST_F(ClientTest, Utf8OptionIsReadAtStartAndTakenAtTheNextConnect) {
+    realStore.write("strumenti", "Codifica", "utf-8");
+    open();
+    QAction* utf8 = action("menu_strumenti_utf8");
+    EXPECT_TRUE(utf8->isChecked());
+    connectToServer();
+    server.send("citt\xC3\xA0\r\n");
+    ASSERT_TRUE(waitUntil([this] { return screenText().ends_with("citt\xC3\xA0\r\n"); }));
+    EXPECT_FALSE(session.screen().utf8Ranges().empty());
+
+    // The link in use keeps its encoding; the next one reads Windows-1252.
+    utf8->trigger();
+    EXPECT_EQ(store.writes, std::vector<std::string>{"strumenti/Codifica=windows-1252"});
+    EXPECT_EQ(session.linkEncoding(), TextEncoding::Utf8);
+    connectToServer();
+    EXPECT_EQ(session.linkEncoding(), TextEncoding::Windows1252);
 }
 
 TEST_F(ClientTest, UnwritableLogFolderStopsTheLogWithOneStatusLine) {
