@@ -25,7 +25,7 @@ class NoClipboard : public Clipboard {
 public:
     std::optional<std::string> GetText() override { return std::nullopt; }
     void Clear() override {}
-    bool SetText(std::string_view) override { return true; }
+    bool SetText(std::string_view, TextEncoding) override { return true; }
 };
 
 bool kept(unsigned char byte) {

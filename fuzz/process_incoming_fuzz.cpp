@@ -33,7 +33,7 @@ public:
             m_text.reset();
         }
     }
-    bool SetText(std::string_view text) override {
+    bool SetText(std::string_view text, TextEncoding /*encoding*/) override {
         if (m_held) {
             return false;
         }
