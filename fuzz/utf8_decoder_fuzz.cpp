@@ -15,7 +15,7 @@ std::string decodeCut(std::string_view bytes, std::size_t step) {
     Utf8Decoder decoder;
     std::string out;
     for (std::size_t at = 0; at < bytes.size(); at += step) {
-        out += decoder.decode(bytes.substr(at, step));
+        out += decoder.decode(std::string(bytes.substr(at, step)));
     }
     return out + decoder.finish();
 }
@@ -70,6 +70,17 @@ std::size_t replacements(std::string_view text) {
     return count;
 }
 
+// The bytes of the first `characters` characters, counted one byte at a time.
+std::size_t prefixBytesOneByOne(std::string_view text, std::size_t characters) {
+    std::size_t at = 0;
+    for (std::size_t seen = 0; at < text.size(); ++at) {
+        if (!isUtf8Continuation(text[at]) && seen++ == characters) {
+            break;
+        }
+    }
+    return at;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -93,5 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(bytes.size() <= kept + 3 * added);
     }
     FUZZ_CHECK(utf8PrefixBytes(whole, whole.size()) == whole.size());
+    for (const std::size_t characters : {step, 80 + step, whole.size() / 3}) {
+        FUZZ_CHECK(utf8PrefixBytes(whole, characters) == prefixBytesOneByOne(whole, characters));
+    }
     return 0;
 }

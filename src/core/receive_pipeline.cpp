@@ -41,7 +41,7 @@ void ReceivePipeline::receive(std::string batch, const ReplySettings& reply, con
     ReplySettings utf8Reply;
     const ReplySettings* replyUsed = &reply;
     if (m_encoding == TextEncoding::Utf8) {
-        batch = m_utf8Decoder.decode(batch);
+        batch = m_utf8Decoder.decode(std::move(batch));
         if (batch.empty()) {
             return;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,12 +16,18 @@ inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD"; // U+F
 // becomes one U+FFFD, so no byte is lost in silence.
 class Utf8Decoder {
 public:
-    std::string decode(std::string_view bytes);
+    // A well-formed batch (the usual case) comes back as it is, in the same buffer; only a
+    // fault or a character held from the last batch makes a new string.
+    std::string decode(std::string batch);
     // The stream has ended: an unfinished character becomes U+FFFD.
     std::string finish();
     void reset();
 
 private:
+    // Takes bytes from `at` until a character is whole or broken off, or the batch ends
+    // (then the unfinished character is held); returns where it stopped.
+    std::size_t readCharacter(std::string_view bytes, std::size_t at, std::string& out);
+
     std::array<char, 4> m_pending{};
     std::uint8_t m_have = 0;
     std::uint8_t m_need = 0;

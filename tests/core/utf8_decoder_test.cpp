@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vesk {
 namespace {
@@ -15,6 +17,15 @@ struct Case {
     std::string in;
     std::string out; // after finish()
 };
+
+// Long ASCII runs, read many bytes a step, that end in either half of a step.
+const std::string kLongRuns =
+    "Il drago dorme: citt\xC3\xA0 e la torre grigia sta al \xE2\x82\xAC\xC3\xA8 "
+    "poi niente di nuovo \xFF\xF0\x9F\x90\x89 fine del lungo viaggio!\xE2\x82";
+const std::string kLongRunsRead =
+    "Il drago dorme: citt\xC3\xA0 e la torre grigia sta al \xE2\x82\xAC\xC3\xA8 "
+    "poi niente di nuovo " +
+    R + "\xF0\x9F\x90\x89 fine del lungo viaggio!" + R;
 
 std::string decodeCut(const std::string& in, std::size_t first, std::size_t second) {
     Utf8Decoder decoder;
@@ -57,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "a",
                          R + "a"},
                     Case{"TruncatedThenAnother", "\xF0\x9F\xC3\xA8", R + "\xC3\xA8"},
-                    Case{"UnfinishedAtTheEnd", "ok\xE2\x82", "ok" + R}),
+                    Case{"UnfinishedAtTheEnd", "ok\xE2\x82", "ok" + R},
+                    Case{"LongRuns", kLongRuns, kLongRunsRead}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(Utf8DecoderStream, HoldsAnUnfinishedCharacterForTheNextBatch) {
@@ -70,6 +82,15 @@ TEST(Utf8DecoderStream, HoldsAnUnfinishedCharacterForTheNextBatch) {
     EXPECT_EQ(decoder.finish(), "");
 }
 
+TEST(Utf8DecoderStream, GivesAWellFormedBatchBackWithoutCopying) {
+    Utf8Decoder decoder;
+    std::string batch = "Benvenuto nella citt\xC3\xA0, viandante.\r\n";
+    const char* buffer = batch.data();
+    const std::string out = decoder.decode(std::move(batch));
+    EXPECT_EQ(out, "Benvenuto nella citt\xC3\xA0, viandante.\r\n");
+    EXPECT_EQ(out.data(), buffer);
+}
+
 TEST(Utf8Text, PrefixCountsCharacters) {
     const std::string text = "\xC3\xA8"
                              "a\xE2\x82\xAC";
@@ -78,6 +99,22 @@ TEST(Utf8Text, PrefixCountsCharacters) {
     EXPECT_EQ(utf8PrefixBytes(text, 2), 3u);
     EXPECT_EQ(utf8PrefixBytes(text, 3), 6u);
     EXPECT_EQ(utf8PrefixBytes(text, 80), 6u);
+}
+
+// Characters of every length in runs of changing size, so that the count crosses the
+// steps of many bytes at every offset.
+TEST(Utf8Text, PrefixCountsCharactersOfEveryLength) {
+    const std::string characters[] = {"a", "\xC3\xA8", "\xE2\x82\xAC", "\xF0\x9F\x90\x89"};
+    std::string text;
+    std::vector<std::size_t> ends{0};
+    for (std::size_t i = 0; i < 120; ++i) {
+        text += characters[i % 7 < 4 ? 0 : i % 4];
+        ends.push_back(text.size());
+    }
+    for (std::size_t count = 0; count < ends.size(); ++count) {
+        EXPECT_EQ(utf8PrefixBytes(text, count), ends[count]) << count << " characters";
+    }
+    EXPECT_EQ(utf8PrefixBytes(text, ends.size()), text.size());
 }
 
 TEST(Utf8Text, FromCp1252) {

@@ -4,6 +4,8 @@
 #include "core/telnet_codes.h"
 #include "core/utf8_text.h"
 
+#include <utility>
+
 namespace practice {
 
 namespace {
@@ -44,7 +46,7 @@ std::string LinkCodec::incoming(std::string_view bytes) {
         text = m_reader.read(text, answers);
     }
     if (m_utf8) {
-        text = vesk::encodeCp1252(utf16FromUtf8(m_decoder.decode(text)));
+        text = vesk::encodeCp1252(utf16FromUtf8(m_decoder.decode(std::move(text))));
     }
     return text;
 }
