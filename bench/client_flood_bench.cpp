@@ -4,9 +4,10 @@
 // in UTF-8, the client with the view split, with the running log on and with arriving text
 // read aloud beside none of them, and the client's start-up time:
 //
-//   vesk_client_bench [--flood-mb N] [--runs N] [--only comforts]
+//   vesk_client_bench [--flood-mb N] [--runs N] [--only comforts|utf8]
 //
-// 50 MiB and 3 runs unless given; "--only comforts" measures the options' cost alone.
+// 50 MiB and 3 runs unless given; "--only comforts" measures the options' cost alone,
+// "--only utf8" the flood read as UTF-8 beside Windows-1252 alone.
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM names another (xcb under Xvfb:
 // tools/bench.sh). `nc` is left out where it is not installed.
@@ -79,6 +80,43 @@ int fail(const char* what) {
     return 1;
 }
 
+// The flood read as UTF-8 beside the same flood in Windows-1252, the two taking turns at
+// going first; time and processor time as ratios within each run.
+int compareEncodings(quint16 cp1252Port, quint16 utf8Port, const std::filesystem::path& folder,
+                     int runs) {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    std::uint64_t transcripts[2] = {};
+    std::printf("  run    1252 s  utf-8 s  utf-8/1252  CPU 1252 s  CPU utf-8 s  CPU utf-8/1252\n");
+    for (int run = 0; run < runs; ++run) {
+        ClientFlood floods[2];
+        for (int k = 0; k < 2; ++k) {
+            const int kind = (run + k) % 2;
+            const auto flood =
+                kind == 0
+                    ? readFloodInClient(cp1252Port, folder)
+                    : readFloodInClient(utf8Port, folder, {.encoding = vesk::TextEncoding::Utf8});
+            if (!flood) {
+                return fail("the client did not see the flood end");
+            }
+            floods[kind] = *flood;
+            transcripts[kind] = flood->transcriptBytes;
+        }
+        wall.push_back(floods[1].seconds / floods[0].seconds);
+        cpu.push_back(floods[1].cpuSeconds / floods[0].cpuSeconds);
+        std::printf("  %3d %9.3f %8.3f %11.2f %11.3f %12.3f %15.2f\n", run + 1, floods[0].seconds,
+                    floods[1].seconds, wall.back(), floods[0].cpuSeconds, floods[1].cpuSeconds,
+                    cpu.back());
+        std::fflush(stdout);
+    }
+    std::printf("  transcript                     %10.1f MiB in 1252, %.1f MiB in UTF-8\n",
+                static_cast<double>(transcripts[0]) / kMebibyte,
+                static_cast<double>(transcripts[1]) / kMebibyte);
+    printRatio("client time, UTF-8 / 1252", wall, kUtf8RatioTarget);
+    printRatio("client CPU, UTF-8 / 1252", cpu);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +131,7 @@ int main(int argc, char** argv) {
     QString floodMb = QStringLiteral("50");
     int runs = 3;
     bool comfortsOnly = false;
+    bool utf8Only = false;
     for (qsizetype i = 1; i < args.size(); i += 2) {
         if (i + 1 < args.size() && args[i] == QLatin1String("--flood-mb")) {
             floodMb = args[i + 1];
@@ -101,8 +140,12 @@ int main(int argc, char** argv) {
         } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
                    args[i + 1] == QLatin1String("comforts")) {
             comfortsOnly = true;
+        } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
+                   args[i + 1] == QLatin1String("utf8")) {
+            utf8Only = true;
         } else {
-            return fail("usage: vesk_client_bench [--flood-mb N] [--runs N] [--only comforts]");
+            return fail(
+                "usage: vesk_client_bench [--flood-mb N] [--runs N] [--only comforts|utf8]");
         }
     }
 
@@ -120,10 +163,15 @@ int main(int argc, char** argv) {
         return fail(qPrintable(QStringLiteral("the UTF-8 practice game did not start: ") +
                                utf8Game.error()));
     }
+    const QTemporaryDir folder;
+    if (utf8Only) {
+        std::printf("UTF-8 flood benchmark, %s platform\n",
+                    qPrintable(QApplication::platformName()));
+        return compareEncodings(game.port(), utf8Game.port(), folder.path().toStdU16String(), runs);
+    }
     const QString netcat = QStandardPaths::findExecutable(QStringLiteral("nc"));
     // Readers alternate within each run so that a passing load on the machine weighs on
     // all alike; each run's ratios are taken within the run.
-    const QTemporaryDir folder;
     std::vector<double> plainRatios;
     std::vector<double> netcatRatios;
     std::vector<double> perByte;
