@@ -26,14 +26,14 @@ void appendCopied(std::string& out, std::string_view part, const char* batch, Co
     out.append(part);
 }
 
-// Appends the wrapped form of line to out, so that FormatBatch writes straight into
-// its output.
+// Appends the wrapped form of line, whose first piece takes `firstSize` bytes, to out, so
+// that FormatBatch writes straight into its output.
 template <TextEncoding encoding>
-void appendWrapped(std::string& out, std::string_view line, const char* batch = nullptr,
-                   CopiedSpans* copied = nullptr) {
+void appendWrapped(std::string& out, std::string_view line, std::size_t firstSize,
+                   const char* batch = nullptr, CopiedSpans* copied = nullptr) {
     bool emptySoFar = true;
-    for (std::size_t at = 0, size = 0; at < line.size(); at += size) {
-        size = columnsBytes<encoding>(line.substr(at));
+    for (std::size_t at = 0, size = firstSize; at < line.size();
+         at += size, size = columnsBytes<encoding>(line.substr(at))) {
         const auto piece = trimSpaces(line.substr(at, size));
         if (at > 0) {
             // The joining space would lead the result when the first piece is blank,
@@ -52,11 +52,6 @@ bool isBlank(std::string_view line) {
     return line.find_first_not_of(' ') == std::string_view::npos;
 }
 
-template <TextEncoding encoding> bool isLong(std::string_view line) {
-    return line.size() > kScreenColumns &&
-           (encoding == TextEncoding::Windows1252 || columnsBytes<encoding>(line) < line.size());
-}
-
 template <TextEncoding encoding>
 std::string formatBatch(std::string_view batch, CopiedSpans* copied) {
     std::string out;
@@ -71,8 +66,11 @@ std::string formatBatch(std::string_view batch, CopiedSpans* copied) {
         const auto end = batch.find(kCrLf, from);
         const auto line =
             batch.substr(from, end == std::string_view::npos ? batch.npos : end - from);
-        if (isLong<encoding>(line)) {
-            appendWrapped<encoding>(out, line, batch.data(), copied);
+        // Counting characters is needed only past 80 bytes.
+        const auto firstSize =
+            line.size() > kScreenColumns ? columnsBytes<encoding>(line) : line.size();
+        if (firstSize < line.size()) {
+            appendWrapped<encoding>(out, line, firstSize, batch.data(), copied);
             out.append(kCrLf);
         } else if (!isBlank(line)) {
             appendCopied(out, line, batch.data(), copied);
@@ -95,7 +93,8 @@ std::string removeIacNop(std::string_view batch) {
 std::string WrapLine(std::string_view line) {
     std::string out;
     out.reserve(line.size() + (line.size() / kScreenColumns) * 3);
-    appendWrapped<TextEncoding::Windows1252>(out, line);
+    appendWrapped<TextEncoding::Windows1252>(out, line,
+                                             columnsBytes<TextEncoding::Windows1252>(line));
     return out;
 }
 
