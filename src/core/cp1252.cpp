@@ -48,9 +48,13 @@ char encodeUnit(char16_t c) {
 std::u16string decodeCp1252(std::string_view bytes) {
     std::u16string text(bytes.size(), u'\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        text[i] = kDecode[static_cast<unsigned char>(bytes[i])];
+        text[i] = decodeCp1252(bytes[i]);
     }
     return text;
+}
+
+char16_t decodeCp1252(char byte) {
+    return kDecode[static_cast<unsigned char>(byte)];
 }
 
 std::string encodeCp1252(std::u16string_view text) {

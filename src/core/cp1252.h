@@ -9,6 +9,7 @@ namespace vesk {
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 code points of the same value, so every
 // byte survives a round trip.
 std::u16string decodeCp1252(std::string_view bytes);
+char16_t decodeCp1252(char byte);
 // A character outside the code page becomes '?' (one '?' per character, surrogate
 // pairs included).
 std::string encodeCp1252(std::u16string_view text);

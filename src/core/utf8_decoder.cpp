@@ -1,10 +1,6 @@
 #include "core/utf8_decoder.h"
 
-#include <bit>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "core/utf8_text.h"
 
 namespace vesk {
 
@@ -40,25 +36,6 @@ constexpr LeadByte leadByte(unsigned char byte) {
 bool inRange(char c, unsigned char lower, unsigned char upper) {
     const auto byte = static_cast<unsigned char>(c);
     return byte >= lower && byte <= upper;
-}
-
-// The number of ASCII bytes that text opens with, looked at 16 bytes a step.
-std::size_t asciiPrefix(std::string_view text) {
-    std::size_t at = 0;
-#ifdef __SSE2__
-    for (; at + 16 <= text.size(); at += 16) {
-        const auto block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-        // One bit for each byte with its top bit set.
-        const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
-        if (high != 0) {
-            return at + static_cast<std::size_t>(std::countr_zero(high));
-        }
-    }
-#endif
-    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) {
-        ++at;
-    }
-    return at;
 }
 
 // The length of the whole well-formed character that text opens with, or 0. Its first byte

@@ -3,6 +3,7 @@
 #include "core/cp1252.h"
 
 #include <algorithm>
+#include <bit>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -39,6 +40,24 @@ std::size_t utf8Continuations(std::string_view text) {
 
 } // namespace
 
+std::size_t asciiPrefix(std::string_view text) {
+    std::size_t at = 0;
+#ifdef __SSE2__
+    for (; at + 16 <= text.size(); at += 16) {
+        const auto block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        // One bit for each byte with its top bit set.
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if (high != 0) {
+            return at + static_cast<std::size_t>(std::countr_zero(high));
+        }
+    }
+#endif
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) {
+        ++at;
+    }
+    return at;
+}
+
 std::size_t utf8PrefixBytes(std::string_view text, std::size_t characters) {
     // Each character takes at least one byte: the next `left` bytes hold at most `left`
     // characters, and exactly as many as they have bytes that are no continuation.
@@ -58,16 +77,19 @@ std::size_t utf8PrefixBytes(std::string_view text, std::size_t characters) {
 std::string utf8FromCp1252(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
-    // The code page lies wholly in the Basic Multilingual Plane: one to three bytes each.
-    for (char16_t c : decodeCp1252(bytes)) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto ascii = asciiPrefix(bytes.substr(at));
+        out.append(bytes.substr(at, ascii));
+        at += ascii;
+        // The code page lies wholly in the Basic Multilingual Plane: two or three bytes each.
+        for (; at < bytes.size() && static_cast<unsigned char>(bytes[at]) >= 0x80; ++at) {
+            const char16_t c = decodeCp1252(bytes[at]);
+            if (c < 0x800) {
+                out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            } else {
+                out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+                out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            }
             out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
         }
     }

@@ -121,5 +121,11 @@ TEST(Utf8Text, FromCp1252) {
     EXPECT_EQ(utf8FromCp1252("citt\xE0 \x80 \x81"), "citt\xC3\xA0 \xE2\x82\xAC \xC2\x81");
 }
 
+TEST(Utf8Text, FromCp1252AfterLongAsciiRuns) {
+    const std::string run(37, 'a');
+    EXPECT_EQ(utf8FromCp1252(run + "\xE0\x80" + run + "\xFF" + run),
+              run + "\xC3\xA0\xE2\x82\xAC" + run + "\xC3\xBF" + run);
+}
+
 } // namespace
 } // namespace vesk
