@@ -81,32 +81,39 @@ int fail(const char* what) {
 }
 
 // The flood read as UTF-8 beside the same flood in Windows-1252, the two taking turns at
-// going first; time and processor time as ratios within each run.
+// going first; time and processor time as ratios within each run. The plain reader's
+// ratio on the same two floods shows what the game itself adds in sending UTF-8.
 int compareEncodings(quint16 cp1252Port, quint16 utf8Port, const std::filesystem::path& folder,
                      int runs) {
     std::vector<double> wall;
     std::vector<double> cpu;
+    std::vector<double> plain;
     std::uint64_t transcripts[2] = {};
-    std::printf("  run    1252 s  utf-8 s  utf-8/1252  CPU 1252 s  CPU utf-8 s  CPU utf-8/1252\n");
+    std::printf("  run    1252 s  utf-8 s  utf-8/1252  CPU 1252 s  CPU utf-8 s  CPU utf-8/1252  "
+                "plain utf-8/1252\n");
     for (int run = 0; run < runs; ++run) {
         ClientFlood floods[2];
+        PlainFlood plainFloods[2];
         for (int k = 0; k < 2; ++k) {
             const int kind = (run + k) % 2;
-            const auto flood =
-                kind == 0
-                    ? readFloodInClient(cp1252Port, folder)
-                    : readFloodInClient(utf8Port, folder, {.encoding = vesk::TextEncoding::Utf8});
-            if (!flood) {
-                return fail("the client did not see the flood end");
+            const auto port = kind == 0 ? cp1252Port : utf8Port;
+            const auto encoding =
+                kind == 0 ? vesk::TextEncoding::Windows1252 : vesk::TextEncoding::Utf8;
+            const auto plainFlood = readFloodPlainly(port);
+            const auto flood = readFloodInClient(port, folder, {.encoding = encoding});
+            if (!plainFlood || !flood) {
+                return fail("a reader did not see the flood end");
             }
+            plainFloods[kind] = *plainFlood;
             floods[kind] = *flood;
             transcripts[kind] = flood->transcriptBytes;
         }
         wall.push_back(floods[1].seconds / floods[0].seconds);
         cpu.push_back(floods[1].cpuSeconds / floods[0].cpuSeconds);
-        std::printf("  %3d %9.3f %8.3f %11.2f %11.3f %12.3f %15.2f\n", run + 1, floods[0].seconds,
-                    floods[1].seconds, wall.back(), floods[0].cpuSeconds, floods[1].cpuSeconds,
-                    cpu.back());
+        plain.push_back(plainFloods[1].seconds / plainFloods[0].seconds);
+        std::printf("  %3d %9.3f %8.3f %11.2f %11.3f %12.3f %15.2f %17.2f\n", run + 1,
+                    floods[0].seconds, floods[1].seconds, wall.back(), floods[0].cpuSeconds,
+                    floods[1].cpuSeconds, cpu.back(), plain.back());
         std::fflush(stdout);
     }
     std::printf("  transcript                     %10.1f MiB in 1252, %.1f MiB in UTF-8\n",
@@ -114,6 +121,7 @@ int compareEncodings(quint16 cp1252Port, quint16 utf8Port, const std::filesystem
                 static_cast<double>(transcripts[1]) / kMebibyte);
     printRatio("client time, UTF-8 / 1252", wall, kUtf8RatioTarget);
     printRatio("client CPU, UTF-8 / 1252", cpu);
+    printRatio("plain reader, UTF-8 / 1252", plain);
     return 0;
 }
 
