@@ -1,5 +1,7 @@
 #include "practice-server/flood_text.h"
 
+#include "core/utf8_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,6 +45,14 @@ TEST(PracticeFlood, IsGameTextTheSameForASeed) {
         longest = std::max(longest, end - start);
     }
     EXPECT_GT(longest, 80u);
+}
+
+TEST(PracticeFlood, InUtf8IsTheSameTextAsManyBytesLong) {
+    FloodText flood(7, kMebibyte, false, vesk::TextEncoding::Utf8);
+    FloodText cp1252(7, 2 * kMebibyte);
+    const std::string utf8 = drain(flood, 64 * 1024);
+    EXPECT_EQ(utf8.size(), kMebibyte);
+    EXPECT_EQ(utf8, vesk::utf8FromCp1252(drain(cp1252, 64 * 1024)).substr(0, kMebibyte));
 }
 
 } // namespace

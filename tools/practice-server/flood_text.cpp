@@ -4,6 +4,8 @@
 #include "game_colours.h"
 #include "world.h"
 
+#include "core/utf8_text.h"
+
 #include <algorithm>
 
 namespace practice {
@@ -14,8 +16,10 @@ constexpr std::string_view kNop = "\xFF\xF1";
 
 } // namespace
 
-FloodText::FloodText(std::uint32_t seed, std::uint64_t totalBytes, bool colour)
-    : m_chatter(seed), m_remaining(totalBytes), m_room(kStartRoom), m_colour(colour) {}
+FloodText::FloodText(std::uint32_t seed, std::uint64_t totalBytes, bool colour,
+                     vesk::TextEncoding encoding)
+    : m_chatter(seed), m_remaining(totalBytes), m_room(kStartRoom), m_colour(colour),
+      m_encoding(encoding) {}
 
 std::string FloodText::next(std::size_t maxBytes) {
     const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(maxBytes, m_remaining));
@@ -43,7 +47,11 @@ void FloodText::addScene() {
     scene += kNop;
     scene += m_chatter.next(m_room);
     scene += Game::kPrompt;
-    m_scene += m_colour ? colourEveryFewWords(scene, kColourEvery) : scene;
+    if (m_colour) {
+        scene = colourEveryFewWords(scene, kColourEvery);
+    }
+    // Converted a scene at a time, so that the flood is as many bytes in either encoding.
+    m_scene += m_encoding == vesk::TextEncoding::Utf8 ? vesk::utf8FromCp1252(scene) : scene;
 }
 
 } // namespace practice

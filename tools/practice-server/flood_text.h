@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chatter.h"
+#include "core/text_encoding.h"
 
 #include <cstdint>
 #include <string>
@@ -11,13 +12,14 @@ inline constexpr std::uint64_t kMebibyte = 1024 * 1024;
 
 // Exactly `totalBytes` of game text, handed out in pieces: rooms with long descriptions,
 // prompts without line end, speech and whispers with links, and IAC NOP keep-alives, as a
-// busy game would send them. The last piece may end in the middle of a line. With
-// `colour`, a colour change comes about every kColourEvery bytes.
+// busy game would send them. The last piece may end in the middle of a line (or, in UTF-8,
+// of a character). With `colour`, a colour change comes about every kColourEvery bytes.
 class FloodText {
 public:
     static constexpr std::size_t kColourEvery = 30;
 
-    FloodText(std::uint32_t seed, std::uint64_t totalBytes, bool colour = false);
+    FloodText(std::uint32_t seed, std::uint64_t totalBytes, bool colour = false,
+              vesk::TextEncoding encoding = vesk::TextEncoding::Windows1252);
 
     // At most `maxBytes`; empty once everything has been handed out.
     std::string next(std::size_t maxBytes);
@@ -31,6 +33,7 @@ private:
     std::string m_scene;
     int m_room;
     bool m_colour;
+    vesk::TextEncoding m_encoding;
 };
 
 } // namespace practice

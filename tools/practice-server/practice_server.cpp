@@ -1,6 +1,5 @@
 #include "practice_server.h"
 
-#include "core/utf8_text.h"
 #include "game_colours.h"
 
 #include <QTcpSocket>
@@ -81,7 +80,8 @@ void PracticeServer::accept() {
         });
         if (m_options.floodMb > 0) {
             connection.flood = std::make_unique<FloodText>(
-                m_options.seed, m_options.floodMb * kMebibyte, m_options.colour);
+                m_options.seed, m_options.floodMb * kMebibyte, m_options.colour,
+                m_options.utf8 ? vesk::TextEncoding::Utf8 : vesk::TextEncoding::Windows1252);
             connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
             connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { pumpFlood(socket); });
             pumpFlood(socket);
@@ -135,7 +135,7 @@ void PracticeServer::pumpFlood(QTcpSocket* socket) {
     FloodText& flood = *it->second.flood;
     while (flood.remaining() > 0 && socket->bytesToWrite() < kFloodBacklog) {
         const std::string piece = flood.next(kFloodPiece);
-        socket->write(bytes(m_options.utf8 ? vesk::utf8FromCp1252(piece) : piece));
+        socket->write(bytes(piece));
     }
     if (flood.remaining() == 0) {
         // Sends what is still buffered, then closes.
