@@ -40,19 +40,14 @@ bool endsUtf8Word(std::string_view row, std::size_t end) {
     while (lead > 0 && end - lead < 4 && isUtf8Continuation(row[lead])) {
         --lead;
     }
-    const auto first = static_cast<unsigned char>(row[lead]);
-    if (first < 0x80) {
-        return isWordByte(row[lead]);
-    }
-    const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
-    if (first < 0xC0 || end - lead != length) {
+    const Utf8Char found = utf8CharAt(row.substr(0, end), lead);
+    if (found.size != end - lead) {
         return false;
     }
-    char32_t code = first & (0x7F >> length);
-    for (std::size_t at = lead + 1; at < end; ++at) {
-        code = (code << 6) | (static_cast<unsigned char>(row[at]) & 0x3F);
-    }
-    return code >= 0xC0 && !(code >= 0x2000 && code <= 0x206F) && code != 0xFFFD;
+    return found.code < 0x80
+               ? isWordByte(row[lead])
+               : found.code >= 0xC0 && !(found.code >= 0x2000 && found.code <= 0x206F) &&
+                     found.code != 0xFFFD;
 }
 
 bool endsAddress(char c) {

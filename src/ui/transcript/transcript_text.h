@@ -2,52 +2,13 @@
 
 #include "core/encoded_parts.h"
 #include "core/screen.h"
+#include "core/utf8_text.h"
 
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
 namespace vesk {
-
-// The UTF-8 character that starts at text[at] and how many bytes it takes; `size` is 0 when
-// the bytes there do not make a whole character (a continuation byte, or a sequence cut
-// short by the text's end).
-struct Utf8Char {
-    char32_t code = 0;
-    std::size_t size = 0;
-};
-
-inline Utf8Char utf8CharAt(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) {
-        return {lead, 1};
-    }
-    std::size_t size = 0;
-    char32_t code = 0;
-    if (lead >= 0xF0) {
-        size = 4;
-        code = lead & 0x07U;
-    } else if (lead >= 0xE0) {
-        size = 3;
-        code = lead & 0x0FU;
-    } else if (lead >= 0xC0) {
-        size = 2;
-        code = lead & 0x1FU;
-    } else {
-        return {};
-    }
-    if (text.size() - at < size) {
-        return {};
-    }
-    for (std::size_t i = 1; i < size; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0U) != 0x80) {
-            return {};
-        }
-        code = (code << 6) | (next & 0x3FU);
-    }
-    return {code, size};
-}
 
 // One character of the transcript: bytes [start, end) and the code point they stand for.
 struct TranscriptChar {
