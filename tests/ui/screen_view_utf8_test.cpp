@@ -1,5 +1,6 @@
 #include "ui/transcript/screen_view.h"
 
+#include "core/folded_search.h"
 #include "core/screen.h"
 #include "core/text_encoding.h"
 #include "ui/screen_view_fixture.h"
@@ -170,6 +171,25 @@ TEST_F(ScreenViewUtf8, CopyDecodesEachPartInItsOwnEncoding) {
     QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(view.get(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral(u"Città perché € €\r\n"));
+}
+
+TEST_F(ScreenViewUtf8, FoundTextIsMarkedInEitherEncoding) {
+    // "città" twice: in UTF-8, then in Windows-1252; "citt" alone is no match.
+    ASSERT_NO_FATAL_FAILURE(showParts(
+        {{"la citt\xC3\xA0 e ", kUtf8}, {"la citt\xE0 e la citt", kCp1252}, {"\r\n", kCp1252}}));
+    view->setHighlight(FoldedPattern("CITT\xC0"));
+    const QImage image = viewport()->grab().toImage();
+    const auto marked = [&](std::size_t offset) {
+        // A corner of the character's box, where no glyph inks.
+        const QRect box = view->characterRect(offset);
+        return image.pixelColor(box.left() + 1, box.top() + 1) == kMatchBackground;
+    };
+    for (std::size_t offset : {3u, 7u, 15u, 19u}) {
+        EXPECT_TRUE(marked(offset)) << offset;
+    }
+    for (std::size_t offset : {0u, 10u, 13u, 26u}) {
+        EXPECT_FALSE(marked(offset)) << offset;
+    }
 }
 
 TEST_F(ScreenViewUtf8, DoubleClickSelectsWordsOfUtf8Letters) {

@@ -256,9 +256,12 @@ std::vector<TextRange> ScreenView::visibleMatches(std::size_t firstRow, std::siz
     const std::size_t start = m_rows.rowStart(firstRow);
     const std::size_t end = rowEnd(lastRow);
     // A match that began above the top row may reach into it.
-    const std::size_t reach = 4 * m_highlight.folded().size() + 3;
+    const std::size_t reach = m_highlight.reach();
     std::size_t from = start > reach ? start - reach : 0;
-    while (const auto match = m_highlight.next(text, from)) {
+    // Every match that starts before the last row's end lies in this much of the text: the
+    // search never reads on to the transcript's end.
+    const std::string_view searched = text.substr(0, std::min(text.size(), end + reach));
+    while (const auto match = m_highlight.next(searched, from, m_screen.utf8Ranges())) {
         if (match->start >= end) {
             break;
         }
