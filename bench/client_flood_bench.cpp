@@ -4,10 +4,11 @@
 // in UTF-8, the client with the view split, with the running log on and with arriving text
 // read aloud beside none of them, and the client's start-up time:
 //
-//   vesk_client_bench [--flood-mb N] [--runs N] [--only comforts|utf8]
+//   vesk_client_bench [--flood-mb N] [--runs N] [--only comforts|utf8|colours]
 //
 // 50 MiB and 3 runs unless given; "--only comforts" measures the options' cost alone,
-// "--only utf8" the flood read as UTF-8 beside Windows-1252 alone.
+// "--only utf8" the flood read as UTF-8 beside Windows-1252 alone, "--only colours" the
+// client with colours against the client without, run after run.
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM names another (xcb under Xvfb:
 // tools/bench.sh). `nc` is left out where it is not installed.
@@ -125,6 +126,43 @@ int compareEncodings(quint16 cp1252Port, quint16 utf8Port, const std::filesystem
     return 0;
 }
 
+// The client without colours on the plain flood and with them on the coloured one, one
+// after the other in each run, the order turned every run.
+int measureColours(int runs, quint16 plainPort, quint16 colouredPort, const QString& folder) {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    std::vector<double> runBytes;
+    std::printf("  run  client s  client cpu s  colour s  colour cpu s  colour/client  cpu ratio  "
+                "runs/byte\n");
+    for (int run = 0; run < runs; ++run) {
+        std::optional<ClientFlood> plain;
+        std::optional<ClientFlood> coloured;
+        for (int k = 0; k < 2; ++k) {
+            if ((run + k) % 2 == 0) {
+                plain = readFloodInClient(plainPort, folder.toStdU16String());
+            } else {
+                coloured =
+                    readFloodInClient(colouredPort, folder.toStdU16String(), {.colours = true});
+            }
+        }
+        if (!plain || !coloured) {
+            return fail("a client did not see the flood end");
+        }
+        wall.push_back(coloured->seconds / plain->seconds);
+        cpu.push_back(coloured->cpuSeconds / plain->cpuSeconds);
+        runBytes.push_back(static_cast<double>(coloured->colourBytes) /
+                           static_cast<double>(coloured->transcriptBytes));
+        std::printf("  %3d %9.3f %13.3f %9.3f %13.3f %14.2f %10.2f %10.3f\n", run + 1,
+                    plain->seconds, plain->cpuSeconds, coloured->seconds, coloured->cpuSeconds,
+                    wall.back(), cpu.back(), runBytes.back());
+        std::fflush(stdout);
+    }
+    printRatio("client time, colours / none", wall, kColourRatioTarget);
+    printRatio("client CPU, colours / none", cpu);
+    printRatio("colour runs per transcript byte", runBytes, kColourBytesPerByteTarget);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -140,6 +178,7 @@ int main(int argc, char** argv) {
     int runs = 3;
     bool comfortsOnly = false;
     bool utf8Only = false;
+    bool coloursOnly = false;
     for (qsizetype i = 1; i < args.size(); i += 2) {
         if (i + 1 < args.size() && args[i] == QLatin1String("--flood-mb")) {
             floodMb = args[i + 1];
@@ -151,9 +190,12 @@ int main(int argc, char** argv) {
         } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
                    args[i + 1] == QLatin1String("utf8")) {
             utf8Only = true;
+        } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
+                   args[i + 1] == QLatin1String("colours")) {
+            coloursOnly = true;
         } else {
-            return fail(
-                "usage: vesk_client_bench [--flood-mb N] [--runs N] [--only comforts|utf8]");
+            return fail("usage: vesk_client_bench [--flood-mb N] [--runs N] [--only "
+                        "comforts|utf8|colours]");
         }
     }
 
@@ -191,6 +233,9 @@ int main(int argc, char** argv) {
     std::uint64_t transcript = 0;
     std::printf("Whole-client flood benchmark, %s platform, transparent huge pages: %s\n",
                 qPrintable(QApplication::platformName()), transparentHugePages().c_str());
+    if (coloursOnly) {
+        return measureColours(runs, game.port(), colouredGame.port(), folder.path());
+    }
     std::printf("  run    plain s      nc s  client s  client/plain  client/nc  "
                 "faults/MiB  memory/byte  colour s  colour/client  utf-8 s  utf-8/client\n");
     for (int run = 0; run < (comfortsOnly ? 0 : runs); ++run) {
