@@ -140,9 +140,8 @@ void BM_ProcessIncomingColoured(benchmark::State& state) {
         AttributeChanges changes;
         state.ResumeTiming();
         for (auto batch : batches) {
-            std::string shown;
-            shown.reserve(batch.size());
-            reader.read(batch, shown, changes);
+            std::string shown(batch);
+            reader.read(shown, changes);
             processIncomingText(screen, std::move(shown), clipboard, kReply, send,
                                 TextEncoding::Windows1252, &changes);
         }

@@ -1,5 +1,13 @@
 #include "core/ansi_reader.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vesk {
 
 namespace {
@@ -9,6 +17,40 @@ constexpr unsigned char kBel = 0x07;
 
 bool inSequenceRange(unsigned char byte) {
     return byte >= 0x20 && byte <= 0x7E;
+}
+
+// Moves text[in, the next ESC) down to text[out, ...) and returns the ESC's index (size
+// when there is none); out moves on by as much. Most stretches between escape codes are
+// short: a vector step finds the ESC and moves the bytes before it at once.
+std::size_t moveDownToEsc(char* text, std::size_t& out, std::size_t in, std::size_t size) {
+    if (out == in) {
+        const auto* esc = static_cast<const char*>(std::memchr(text + in, kEsc, size - in));
+        const std::size_t end = esc == nullptr ? size : static_cast<std::size_t>(esc - text);
+        out = end;
+        return end;
+    }
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi8(kEsc);
+    for (; in + 16 <= size; in += 16, out += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + in));
+        const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
+        if (hits != 0) {
+            // Byte by byte: a whole block stored below `in` would overwrite the bytes
+            // after the ESC before they are read.
+            const std::size_t end = in + static_cast<std::size_t>(std::countr_zero(hits));
+            while (in < end) {
+                text[out++] = text[in++];
+            }
+            return end;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(text + out), block);
+    }
+#endif
+    const auto* esc = static_cast<const char*>(std::memchr(text + in, kEsc, size - in));
+    const std::size_t end = esc == nullptr ? size : static_cast<std::size_t>(esc - text);
+    std::memmove(text + out, text + in, end - in);
+    out += end - in;
+    return end;
 }
 
 void noteChange(std::size_t offset, const TextAttributes& attributes, AttributeChanges& changes) {
@@ -43,30 +85,51 @@ void AnsiReader::reset() {
     *this = AnsiReader();
 }
 
+void AnsiReader::read(std::string& batch, AttributeChanges& changes) {
+    batch.resize(compact(batch.data(), batch.size(), changes));
+}
+
 void AnsiReader::read(std::string_view batch, std::string& text, AttributeChanges& changes) {
     const std::size_t base = text.size();
+    text.append(batch);
+    text.resize(base + compact(text.data() + base, batch.size(), changes));
+}
+
+std::size_t AnsiReader::compact(char* text, std::size_t size, AttributeChanges& changes) {
     changes.clear();
     changes.push_back({0, m_attributes});
-    std::size_t at = 0;
-    while (at < batch.size()) {
+    std::size_t in = 0;
+    std::size_t out = 0;
+    while (in < size) {
         if (m_state == State::Text) {
-            const auto esc = batch.find(kEsc, at);
-            const auto end = esc == std::string_view::npos ? batch.size() : esc;
-            text.append(batch.substr(at, end - at));
-            if (esc == std::string_view::npos) {
+            // The text up to the next ESC moves down over the sequences taken out before
+            // it.
+            const std::size_t end = moveDownToEsc(text, out, in, size);
+            if (end == size) {
                 break;
+            }
+            if (const std::size_t after = wholeSgr(text, end, size); after != end) {
+                noteChange(out, m_attributes, changes);
+                in = after;
+                continue;
             }
             m_state = State::Escape;
             m_length = 1;
             m_overflow = false;
-            at = esc + 1;
+            in = end + 1;
             continue;
         }
-        if (continueSequence(static_cast<unsigned char>(batch[at]))) {
-            ++at;
+        if (m_state == State::Csi) {
+            in = csiParameters(text, in, size);
+            if (in == size) {
+                break;
+            }
+        }
+        if (continueSequence(static_cast<unsigned char>(text[in]))) {
+            ++in;
             // Attributes change only as a sequence ends.
             if (m_state == State::Text) {
-                noteChange(text.size() - base, m_attributes, changes);
+                noteChange(out, m_attributes, changes);
             }
         } else {
             // Not part of a sequence: the unfinished one ends and the byte is text (an
@@ -74,6 +137,7 @@ void AnsiReader::read(std::string_view batch, std::string& text, AttributeChange
             m_state = State::Text;
         }
     }
+    return out;
 }
 
 bool AnsiReader::continueSequence(unsigned char byte) {
@@ -120,7 +184,6 @@ void AnsiReader::startCsi() {
     m_private = false;
     m_intermediate = false;
     m_number = 0;
-    m_hasNumber = false;
     m_count = 0;
     m_nextJoined = false;
 }
@@ -141,27 +204,84 @@ void AnsiReader::csiByte(unsigned char byte) {
         return;
     }
     if (byte >= '0' && byte <= '9') {
-        m_number = m_number * 10 + (byte - '0');
-        m_hasNumber = true;
-        if (m_number > kMaxNumber) {
-            m_overflow = true;
-            m_number = kMaxNumber;
-        }
-        return;
+        digit(byte);
+    } else if (byte == ';' || byte == ':') {
+        separator(byte);
+    } else {
+        // '<', '=', '>' and '?': a private sequence, never SGR.
+        m_private = true;
     }
-    if (byte == ';' || byte == ':') {
-        if (m_count < m_params.size()) {
-            m_params[m_count] = static_cast<std::uint16_t>(m_number);
-            m_joined[m_count] = m_nextJoined;
-            ++m_count;
-        }
-        m_nextJoined = byte == ':';
-        m_number = 0;
-        m_hasNumber = false;
-        return;
+}
+
+std::size_t AnsiReader::wholeSgr(const char* text, std::size_t at, std::size_t size) {
+    // What most servers send: the same as the way byte by byte, without it.
+    const std::size_t end = std::min(size, at + kMaxSequence);
+    if (at + 1 >= end || text[at + 1] != '[') {
+        return at;
     }
-    // '<', '=', '>' and '?': a private sequence, never SGR.
-    m_private = true;
+    m_overflow = false;
+    startCsi();
+    for (std::size_t i = at + 2; i < end; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= '0' && byte <= '9') {
+            m_number = m_number * 10 + (byte - '0');
+            if (m_number > kMaxNumber) {
+                break;
+            }
+        } else if (byte == ';' || byte == ':') {
+            separator(byte);
+        } else {
+            if (byte != 'm') {
+                break;
+            }
+            m_state = State::Text;
+            finishCsi(byte);
+            return i + 1;
+        }
+    }
+    return at;
+}
+
+std::size_t AnsiReader::csiParameters(const char* text, std::size_t at, std::size_t size) {
+    // The numbers and separators that make most of a sequence, without the byte-by-byte
+    // way through continueSequence; the rest goes that way.
+    if (m_intermediate) {
+        return at;
+    }
+    const std::size_t start = at;
+    for (; at < size; ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte >= '0' && byte <= '9') {
+            digit(byte);
+        } else if (byte == ';' || byte == ':') {
+            separator(byte);
+        } else {
+            break;
+        }
+    }
+    m_length += at - start;
+    if (m_length > kMaxSequence) {
+        m_overflow = true;
+    }
+    return at;
+}
+
+void AnsiReader::digit(unsigned char byte) {
+    m_number = m_number * 10 + (byte - '0');
+    if (m_number > kMaxNumber) {
+        m_overflow = true;
+        m_number = kMaxNumber;
+    }
+}
+
+void AnsiReader::separator(unsigned char byte) {
+    if (m_count < m_params.size()) {
+        m_params[m_count] = static_cast<std::uint16_t>(m_number);
+        m_joined[m_count] = m_nextJoined;
+        ++m_count;
+    }
+    m_nextJoined = byte == ':';
+    m_number = 0;
 }
 
 void AnsiReader::finishCsi(unsigned char final) {
@@ -218,11 +338,14 @@ void AnsiReader::applySgr() {
         while (next < m_count && m_joined[next]) {
             ++next;
         }
-        for (const SgrFlag& flag : kSgrFlags) {
-            if (code == flag.set) {
-                a.set(flag.attribute, next == i + 1 || m_params[i + 1] != 0);
-            } else if (code == flag.reset) {
-                a.set(flag.attribute, false);
+        // Every flag's code lies below the colours' 30.
+        if (code < 30) {
+            for (const SgrFlag& flag : kSgrFlags) {
+                if (code == flag.set) {
+                    a.set(flag.attribute, next == i + 1 || m_params[i + 1] != 0);
+                } else if (code == flag.reset) {
+                    a.set(flag.attribute, false);
+                }
             }
         }
         switch (code) {

@@ -32,9 +32,12 @@ public:
     static constexpr std::size_t kMaxSequence = 64;
     static constexpr std::uint32_t kMaxNumber = 65535;
 
-    // Appends batch less its escape sequences to `text`; `changes` becomes the attributes
-    // from each offset of what was appended on: the first change is at its start and
-    // holds the attributes the batch opens with, then one only where they change.
+    // Takes the escape sequences out of `batch` where it lies; `changes` becomes the
+    // attributes from each offset of what is left on: the first change is at its start
+    // and holds the attributes the batch opens with, then one only where they change.
+    void read(std::string& batch, AttributeChanges& changes);
+    // The same, with batch less its sequences appended to `text` and the offsets counted
+    // from where it was appended.
     void read(std::string_view batch, std::string& text, AttributeChanges& changes);
     // Back to the default attributes, outside any sequence (a new connection).
     void reset();
@@ -44,9 +47,18 @@ public:
 private:
     enum class State : std::uint8_t { Text, Escape, EscapeTail, Csi, String };
 
+    // Takes the sequences out of text[0, size) and returns the size left.
+    std::size_t compact(char* text, std::size_t size, AttributeChanges& changes);
     // Whether the byte continues (or ends) the sequence under way; false leaves it to
     // the text.
     bool continueSequence(unsigned char byte);
+    // An SGR of numbers alone that lies whole in text[at, size), at being its ESC, read
+    // at once; returns the index after it, or `at` for anything else.
+    std::size_t wholeSgr(const char* text, std::size_t at, std::size_t size);
+    // Reads the parameter bytes of a CSI from text[at, size) on; returns where they end.
+    std::size_t csiParameters(const char* text, std::size_t at, std::size_t size);
+    void digit(unsigned char byte);
+    void separator(unsigned char byte);
     void startCsi();
     void csiByte(unsigned char byte);
     void finishCsi(unsigned char final);
@@ -61,7 +73,6 @@ private:
     bool m_private = false;
     bool m_intermediate = false;
     std::uint32_t m_number = 0;
-    bool m_hasNumber = false;
     std::size_t m_count = 0;
     // Parameter values and, beside each, whether a colon joined it to the one before.
     std::array<std::uint16_t, kMaxSequence> m_params{};

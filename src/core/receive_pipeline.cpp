@@ -57,13 +57,11 @@ void ReceivePipeline::receive(std::string batch, const ReplySettings& reply, con
         processIncomingText(m_screen, std::move(batch), m_clipboard, *replyUsed, send, m_encoding);
         return;
     }
-    std::string shown;
-    shown.reserve(batch.size());
-    m_ansiReader.read(batch, shown, m_changes);
-    if (shown.empty()) {
+    m_ansiReader.read(batch, m_changes);
+    if (batch.empty()) {
         return;
     }
-    processIncomingText(m_screen, std::move(shown), m_clipboard, *replyUsed, send, m_encoding,
+    processIncomingText(m_screen, std::move(batch), m_clipboard, *replyUsed, send, m_encoding,
                         &m_changes);
 }
 
