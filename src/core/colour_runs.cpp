@@ -16,16 +16,21 @@ ColourRuns& ColourRuns::operator=(ColourRuns&&) noexcept = default;
 
 std::uint16_t ColourRuns::styleOf(const TextAttributes& attributes) {
     const auto key = attributes.key();
+    RecentStyle& recent = m_recent[(key * 0x9E3779B97F4A7C15u) >> (64 - kRecentBits)];
+    if (recent.key == key) {
+        return recent.style;
+    }
+    std::uint16_t style = 0;
     if (const auto found = m_styleIndex.find(key); found != m_styleIndex.end()) {
-        return found->second;
+        style = found->second;
+    } else if (m_styles.size() < kMaxStyles) {
+        style = static_cast<std::uint16_t>(m_styles.size());
+        m_styles.push_back(attributes);
+        m_styleIndex.emplace(key, style);
     }
-    if (m_styles.size() >= kMaxStyles) {
-        return 0;
-    }
-    const auto index = static_cast<std::uint16_t>(m_styles.size());
-    m_styles.push_back(attributes);
-    m_styleIndex.emplace(key, index);
-    return index;
+    // A look past the table's limit stays the default one: the table never shrinks.
+    recent = {key, style};
+    return style;
 }
 
 void ColourRuns::dropLast() {

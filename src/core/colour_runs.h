@@ -70,6 +70,14 @@ private:
     std::size_t m_count = 0;
     std::vector<TextAttributes> m_styles;
     std::unordered_map<std::uint64_t, std::uint16_t> m_styleIndex;
+    // The styles looked up lately, by their key's hash: a server cycles through few
+    // looks, and most lookups end here instead of in the map.
+    struct RecentStyle {
+        std::uint64_t key = ~std::uint64_t{0}; // no attributes' key
+        std::uint16_t style = 0;
+    };
+    static constexpr std::size_t kRecentBits = 6;
+    std::array<RecentStyle, std::size_t{1} << kRecentBits> m_recent{};
 };
 
 } // namespace vesk
