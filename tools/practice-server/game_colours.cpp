@@ -2,7 +2,9 @@
 
 #include "world.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace practice {
 
@@ -78,19 +80,45 @@ std::string colourEveryFewWords(std::string_view text, std::size_t every) {
         "\x1B[24;45m", "\x1B[7m",    "\x1B[27;93;49m",
         "\x1B[0m"};
     const std::string coloured = colourGameText(text);
-    std::string out;
-    out.reserve(coloured.size() + coloured.size() / 4);
-    std::size_t since = 0;
+    // The count of bytes since the last change (or the last ESC, as the game's own codes
+    // count as changes) runs from `from`; the next change follows the first space that
+    // closes `every` bytes. The text is copied in whole stretches between the changes
+    // into room made beforehand, so that the flood is made about as fast as the client
+    // reads it.
+    constexpr char kEsc = '\x1B';
+    const std::size_t longest = std::ranges::max(kChanges, {}, &std::string_view::size).size();
+    const std::size_t span = std::max<std::size_t>(every, 1) - 1;
+    std::string out(coloured.size() + (coloured.size() / (span + 1) + 1) * longest, '\0');
+    char* to = out.data();
+    const auto put = [&to](std::string_view part) {
+        std::memcpy(to, part.data(), part.size());
+        to += part.size();
+    };
+    const std::string_view source = coloured;
+    std::size_t from = 0;
+    std::size_t copied = 0;
     std::size_t turn = 0;
-    for (const char c : coloured) {
-        out.push_back(c);
-        // The count runs from the last change, the game's own ones included.
-        since = c == '\x1B' ? 1 : since + 1;
-        if (c == ' ' && since >= every) {
-            out.append(kChanges[turn++ % kChanges.size()]);
-            since = 0;
+    std::size_t esc = source.find(kEsc, 1);
+    while (true) {
+        const std::size_t space = source.find(' ', from + span);
+        if (space == std::string_view::npos) {
+            break;
+        }
+        if (esc < space) {
+            from = esc;
+            esc = source.find(kEsc, from + 1);
+            continue;
+        }
+        put(source.substr(copied, space + 1 - copied));
+        put(kChanges[turn++ % kChanges.size()]);
+        copied = space + 1;
+        from = space + 1;
+        if (esc <= from) {
+            esc = source.find(kEsc, from + 1);
         }
     }
+    put(source.substr(copied));
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 
