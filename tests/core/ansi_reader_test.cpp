@@ -182,6 +182,38 @@ TEST(AnsiReader, AMillionChangesInOneLineKeepEveryCharacter) {
     EXPECT_EQ(changes.back().offset, 999999u);
 }
 
+// Text between codes is moved down over the codes taken out before it, in blocks: every
+// length of text, so that an ESC falls at every place of a block, in a batch read where
+// it lies.
+TEST(AnsiReader, TextOfEveryLengthBetweenCodesKeepsItsPlace) {
+    for (std::size_t gap = 1; gap <= 40; ++gap) {
+        std::string received;
+        std::string expected;
+        for (int k = 0; k < 4; ++k) {
+            const std::string colour = std::to_string(1 + k % 2);
+            std::string text;
+            for (std::size_t i = 0; i < gap; ++i) {
+                text.push_back(static_cast<char>('a' + (k * 7 + i) % 26));
+            }
+            received += esc("[3" + colour + "m") + text;
+            expected += "[fg" + colour + "]" + text;
+        }
+        received += esc("]0;titolo\a") + "fine";
+        expected += "fine";
+        AnsiReader reader;
+        AttributeChanges changes;
+        reader.read(received, changes);
+        std::size_t at = 0;
+        std::string shown;
+        for (const auto& c : changes) {
+            shown += received.substr(at, c.offset - at) + describe(c.attributes);
+            at = c.offset;
+        }
+        shown += received.substr(at);
+        EXPECT_EQ(shown, expected) << "text of " << gap << " bytes between codes";
+    }
+}
+
 TEST(XtermPalette, MatchesXtermDefaults) {
     EXPECT_EQ(xtermRgb(1), 0xCD0000u);
     EXPECT_EQ(xtermRgb(12), 0x5C5CFFu);
