@@ -31,6 +31,18 @@ bool isDescription(std::string_view line) {
     return false;
 }
 
+// Where `pattern`, which ends in a quote, first occurs in line: found from the line's
+// few quotes instead of its many spaces.
+std::size_t findQuoted(std::string_view line, std::string_view pattern) {
+    for (auto quote = line.find('\''); quote != std::string_view::npos;
+         quote = line.find('\'', quote + 1)) {
+        if (line.substr(0, quote + 1).ends_with(pattern)) {
+            return quote + 1 - pattern.size();
+        }
+    }
+    return std::string_view::npos;
+}
+
 void appendColoured(std::string& out, std::string_view line) {
     // Text that follows a prompt shares its line: the prompt keeps its own look.
     while (line.starts_with("> ")) {
@@ -44,12 +56,12 @@ void appendColoured(std::string& out, std::string_view line) {
         wrap("\x1B[38;5;250m");
     } else if (line.starts_with("Uscite:")) {
         wrap("\x1B[32m");
-    } else if (line.find(" ti sussurra '") != std::string_view::npos) {
+    } else if (findQuoted(line, " ti sussurra '") != std::string_view::npos) {
         wrap("\x1B[38;2;255;110;199m");
-    } else if (const auto says = line.find(" dice '"); says != std::string_view::npos) {
+    } else if (const auto says = findQuoted(line, " dice '"); says != std::string_view::npos) {
         out.append("\x1B[1;33m").append(line.substr(0, says)).append("\x1B[22m");
         out.append(line.substr(says)).append(kReset);
-    } else if (line.find(" urla '") != std::string_view::npos) {
+    } else if (findQuoted(line, " urla '") != std::string_view::npos) {
         wrap("\x1B[31m");
     } else {
         out.append(line);
