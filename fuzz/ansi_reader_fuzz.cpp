@@ -92,9 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AnsiReader reader;
     AttributeChanges changes;
     for (auto batch : batches) {
-        std::string text;
-        // The pipeline takes the no-operation pairs out of the bytes, before the reader.
-        reader.read(removeIacNop(batch), text, changes);
+        // The pipeline takes the no-operation pairs out of the bytes, before the reader,
+        // which reads the batch where it lies.
+        std::string text = removeIacNop(batch);
+        reader.read(text, changes);
         processIncomingText(plain, text, clipboard, reply, [](std::string_view) {});
         processIncomingText(
             coloured, text, clipboard, reply, [](std::string_view) {}, TextEncoding::Windows1252,

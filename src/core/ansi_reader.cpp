@@ -34,16 +34,21 @@ std::size_t moveDownToEsc(char* text, std::size_t& out, std::size_t in, std::siz
     for (; in + 16 <= size; in += 16, out += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + in));
         const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
+        if (hits == 0 || in - out >= 16) {
+            // The block stored lies wholly below `in`: it overwrites only bytes already
+            // read.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(text + out), block);
+        }
         if (hits != 0) {
-            // Byte by byte: a whole block stored below `in` would overwrite the bytes
-            // after the ESC before they are read.
             const std::size_t end = in + static_cast<std::size_t>(std::countr_zero(hits));
-            while (in < end) {
-                text[out++] = text[in++];
+            if (in - out < 16) {
+                // A whole block would overwrite the bytes from the ESC on before they
+                // are read: only those before it move.
+                std::memmove(text + out, text + in, end - in);
             }
+            out += end - in;
             return end;
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(text + out), block);
     }
 #endif
     const auto* esc = static_cast<const char*>(std::memchr(text + in, kEsc, size - in));
@@ -53,7 +58,8 @@ std::size_t moveDownToEsc(char* text, std::size_t& out, std::size_t in, std::siz
     return end;
 }
 
-void noteChange(std::size_t offset, const TextAttributes& attributes, AttributeChanges& changes) {
+inline void noteChange(std::size_t offset, const TextAttributes& attributes,
+                       AttributeChanges& changes) {
     if (!changes.empty() && changes.back().offset == offset) {
         changes.back().attributes = attributes;
         if (changes.size() > 1 && changes[changes.size() - 2].attributes == attributes) {
