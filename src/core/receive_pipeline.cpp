@@ -38,19 +38,14 @@ void ReceivePipeline::receive(std::string batch, const ReplySettings& reply, con
         // would take it out.
         removeIacNopUnlessFirst(m_screen, batch);
     }
-    ReplySettings utf8Reply;
     const ReplySettings* replyUsed = &reply;
     if (m_encoding == TextEncoding::Utf8) {
         batch = m_utf8Decoder.decode(std::move(batch));
         if (batch.empty()) {
             return;
         }
-        // The reply text is typed in Windows-1252; its lines go out in the link's
-        // encoding.
         if (reply.enabled) {
-            utf8Reply = reply;
-            utf8Reply.text = utf8FromCp1252(reply.text);
-            replyUsed = &utf8Reply;
+            replyUsed = &utf8Reply(reply);
         }
     }
     if (!m_colours) {
@@ -63,6 +58,18 @@ void ReceivePipeline::receive(std::string batch, const ReplySettings& reply, con
     }
     processIncomingText(m_screen, std::move(batch), m_clipboard, *replyUsed, send, m_encoding,
                         &m_changes);
+}
+
+const ReplySettings& ReceivePipeline::utf8Reply(const ReplySettings& reply) {
+    // The reply text is typed in Windows-1252 and its lines go out in the link's
+    // encoding: converted when the player's text changes, not for every batch.
+    if (reply.text != m_replyTypedText) {
+        m_replyTypedText = reply.text;
+        m_utf8Reply.text = utf8FromCp1252(reply.text);
+    }
+    m_utf8Reply.enabled = reply.enabled;
+    m_utf8Reply.shout = reply.shout;
+    return m_utf8Reply;
 }
 
 } // namespace vesk

@@ -43,6 +43,8 @@ public:
                  std::string& replies);
 
 private:
+    const ReplySettings& utf8Reply(const ReplySettings& reply);
+
     Screen& m_screen;
     Clipboard& m_clipboard;
     bool m_telnet = false;
@@ -53,6 +55,9 @@ private:
     AnsiReader m_ansiReader;
     // Reused from batch to batch.
     AttributeChanges m_changes;
+    // The auto-reply as it goes out on a UTF-8 link, and the typed text it was made from.
+    ReplySettings m_utf8Reply;
+    std::string m_replyTypedText;
 };
 
 } // namespace vesk
