@@ -1,5 +1,7 @@
 #include "core/ansi_reader.h"
 
+#include "core/sgr.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -58,32 +60,19 @@ std::size_t moveDownToEsc(char* text, std::size_t& out, std::size_t in, std::siz
     return end;
 }
 
-inline void noteChange(std::size_t offset, const TextAttributes& attributes,
-                       AttributeChanges& changes) {
+inline void noteChange(std::size_t offset, std::uint64_t attributes, AttributeChanges& changes) {
     if (!changes.empty() && changes.back().offset == offset) {
-        changes.back().attributes = attributes;
-        if (changes.size() > 1 && changes[changes.size() - 2].attributes == attributes) {
+        changes.back().attributesKey = attributes;
+        if (changes.size() > 1 && changes[changes.size() - 2].attributesKey == attributes) {
             changes.pop_back();
         }
         return;
     }
-    if (!changes.empty() && changes.back().attributes == attributes) {
+    if (!changes.empty() && changes.back().attributesKey == attributes) {
         return;
     }
     changes.push_back({offset, attributes});
 }
-
-// The attributes that are on or off, with the codes that set and reset them.
-struct SgrFlag {
-    unsigned set;
-    unsigned reset;
-    TextAttributes::Flag attribute;
-};
-constexpr SgrFlag kSgrFlags[] = {
-    {1, 22, TextAttributes::kBold},
-    {4, 24, TextAttributes::kUnderline},
-    {7, 27, TextAttributes::kReverse},
-};
 
 } // namespace
 
@@ -220,28 +209,50 @@ void AnsiReader::csiByte(unsigned char byte) {
 }
 
 std::size_t AnsiReader::wholeSgr(const char* text, std::size_t at, std::size_t size) {
-    // What most servers send: the same as the way byte by byte, without it.
-    const std::size_t end = std::min(size, at + kMaxSequence);
-    if (at + 1 >= end || text[at + 1] != '[') {
+    // What most servers send: the same as the way byte by byte, without its state. A
+    // sequence read lately is not read again; colons, long lists and large numbers go the
+    // way byte by byte.
+    const std::size_t numbers = at + 2;
+    if (numbers >= size || text[at + 1] != '[') {
         return at;
     }
-    m_overflow = false;
-    startCsi();
-    for (std::size_t i = at + 2; i < end; ++i) {
+    const bool cacheable = size - numbers >= SgrCache::kReadBytes;
+    std::size_t length = 0;
+    if (cacheable) {
+        length = SgrCache::numbersLength(text + numbers);
+        if (length == SgrCache::kReadBytes || text[numbers + length] != 'm') {
+            return at;
+        }
+        if (const SgrEffect* effect = m_recentSgrs.find(text + numbers, length)) {
+            m_attributes = effect->applyTo(m_attributes);
+            return numbers + length + 1;
+        }
+    }
+    constexpr std::size_t kFewNumbers = 16;
+    const std::size_t end = std::min(size, at + kMaxSequence);
+    std::array<std::uint16_t, kFewNumbers> values;
+    std::size_t count = 0;
+    std::uint32_t number = 0;
+    for (std::size_t i = numbers; i < end; ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= '0' && byte <= '9') {
-            m_number = m_number * 10 + (byte - '0');
-            if (m_number > kMaxNumber) {
-                break;
+        if (static_cast<unsigned>(byte - '0') <= 9u) {
+            number = number * 10 + (byte - '0');
+            if (number > kMaxNumber) {
+                return at;
             }
-        } else if (byte == ';' || byte == ':') {
-            separator(byte);
-        } else {
-            if (byte != 'm') {
-                break;
+            continue;
+        }
+        if ((byte != ';' && byte != 'm') || count == kFewNumbers) {
+            return at;
+        }
+        values[count++] = static_cast<std::uint16_t>(number);
+        number = 0;
+        if (byte == 'm') {
+            const SgrEffect effect = SgrEffect::of({values.data(), nullptr, count});
+            if (cacheable) {
+                m_recentSgrs.add(text + numbers, length, effect);
             }
-            m_state = State::Text;
-            finishCsi(byte);
+            m_attributes = effect.applyTo(m_attributes);
             return i + 1;
         }
     }
@@ -299,91 +310,9 @@ void AnsiReader::finishCsi(unsigned char final) {
         m_joined[m_count] = m_nextJoined;
         ++m_count;
     }
-    applySgr();
-}
-
-std::size_t AnsiReader::extendedColour(std::size_t at, TermColour& colour) const {
-    // at is the 38 or 48. With colons the colour is that parameter's own group, and 2
-    // may carry a colour space before red, green and blue.
-    std::size_t end = at + 1;
-    while (end < m_count && m_joined[end]) {
-        ++end;
-    }
-    const bool colons = end > at + 1;
-    const std::size_t last = colons ? end : m_count;
-    if (at + 1 >= last) {
-        return last;
-    }
-    const auto value = [&](std::size_t i) { return static_cast<unsigned>(m_params[i]); };
-    if (value(at + 1) == 5) {
-        if (at + 2 < last && value(at + 2) <= 255) {
-            colour = paletteColour(value(at + 2));
-        }
-        return colons ? end : at + 3;
-    }
-    if (value(at + 1) == 2) {
-        std::size_t red = at + 2;
-        if (colons && end - at >= 6) {
-            red = at + 3;
-        }
-        if (red + 2 < last && value(red) <= 255 && value(red + 1) <= 255 && value(red + 2) <= 255) {
-            colour = rgbColour(value(red), value(red + 1), value(red + 2));
-        }
-        return colons ? end : red + 3;
-    }
-    return colons ? end : at + 2;
-}
-
-void AnsiReader::applySgr() {
-    TextAttributes& a = m_attributes;
-    for (std::size_t i = 0; i < m_count;) {
-        const unsigned code = m_params[i];
-        // A colon-joined tail of an attribute other than 38/48 belongs to it (4:3 is a
-        // curly underline: still an underline; a tail of 0, as in 4:0, is none).
-        std::size_t next = i + 1;
-        while (next < m_count && m_joined[next]) {
-            ++next;
-        }
-        // Every flag's code lies below the colours' 30.
-        if (code < 30) {
-            for (const SgrFlag& flag : kSgrFlags) {
-                if (code == flag.set) {
-                    a.set(flag.attribute, next == i + 1 || m_params[i + 1] != 0);
-                } else if (code == flag.reset) {
-                    a.set(flag.attribute, false);
-                }
-            }
-        }
-        switch (code) {
-        case 0:
-            a = TextAttributes{};
-            break;
-        case 38:
-            next = extendedColour(i, a.foreground);
-            break;
-        case 39:
-            a.foreground = kDefaultColour;
-            break;
-        case 48:
-            next = extendedColour(i, a.background);
-            break;
-        case 49:
-            a.background = kDefaultColour;
-            break;
-        default:
-            if (code >= 30 && code <= 37) {
-                a.foreground = paletteColour(code - 30);
-            } else if (code >= 40 && code <= 47) {
-                a.background = paletteColour(code - 40);
-            } else if (code >= 90 && code <= 97) {
-                a.foreground = paletteColour(code - 90 + 8);
-            } else if (code >= 100 && code <= 107) {
-                a.background = paletteColour(code - 100 + 8);
-            }
-            break;
-        }
-        i = next;
-    }
+    TextAttributes attributes = TextAttributes::fromKey(m_attributes);
+    applySgr({m_params.data(), m_joined.data(), m_count}, attributes);
+    m_attributes = attributes.key();
 }
 
 } // namespace vesk

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/attribute_changes.h"
+#include "core/sgr_cache.h"
 #include "core/text_attributes.h"
 
 #include <array>
@@ -7,16 +9,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vesk {
-
-// The attributes that hold from `offset` of a text on, up to the next change.
-struct AttributeChange {
-    std::size_t offset;
-    TextAttributes attributes;
-};
-using AttributeChanges = std::vector<AttributeChange>;
 
 // Takes ANSI escape sequences out of received text and turns SGR (ESC [ ... m) into
 // attribute changes; every other sequence is dropped. Only the 7-bit ESC opens one
@@ -42,7 +36,7 @@ public:
     // Back to the default attributes, outside any sequence (a new connection).
     void reset();
 
-    const TextAttributes& attributes() const { return m_attributes; }
+    TextAttributes attributes() const { return TextAttributes::fromKey(m_attributes); }
 
 private:
     enum class State : std::uint8_t { Text, Escape, EscapeTail, Csi, String };
@@ -62,12 +56,9 @@ private:
     void startCsi();
     void csiByte(unsigned char byte);
     void finishCsi(unsigned char final);
-    void applySgr();
-    // Reads 38/48's colour from the parameters at `at`; returns the index after them.
-    std::size_t extendedColour(std::size_t at, TermColour& colour) const;
 
     State m_state = State::Text;
-    TextAttributes m_attributes;
+    std::uint64_t m_attributes = TextAttributes{}.key();
     std::size_t m_length = 0;
     bool m_overflow = false;
     bool m_private = false;
@@ -78,6 +69,7 @@ private:
     std::array<std::uint16_t, kMaxSequence> m_params{};
     std::array<bool, kMaxSequence> m_joined{};
     bool m_nextJoined = false;
+    SgrCache m_recentSgrs;
 };
 
 } // namespace vesk

@@ -5,17 +5,20 @@
 
 namespace vesk {
 
+namespace {
+constexpr std::uint64_t kDefaultKey = TextAttributes{}.key();
+} // namespace
+
 ColourRuns::ColourRuns() {
     m_styles.push_back(TextAttributes{});
-    m_styleIndex.emplace(TextAttributes{}.key(), 0);
+    m_styleIndex.emplace(kDefaultKey, 0);
 }
 
 ColourRuns::~ColourRuns() = default;
 ColourRuns::ColourRuns(ColourRuns&&) noexcept = default;
 ColourRuns& ColourRuns::operator=(ColourRuns&&) noexcept = default;
 
-std::uint16_t ColourRuns::styleOf(const TextAttributes& attributes) {
-    const auto key = attributes.key();
+std::uint16_t ColourRuns::styleOf(std::uint64_t key) {
     RecentStyle& recent = m_recent[(key * 0x9E3779B97F4A7C15u) >> (64 - kRecentBits)];
     if (recent.key == key) {
         return recent.style;
@@ -25,7 +28,7 @@ std::uint16_t ColourRuns::styleOf(const TextAttributes& attributes) {
         style = found->second;
     } else if (m_styles.size() < kMaxStyles) {
         style = static_cast<std::uint16_t>(m_styles.size());
-        m_styles.push_back(attributes);
+        m_styles.push_back(TextAttributes::fromKey(key));
         m_styleIndex.emplace(key, style);
     }
     // A look past the table's limit stays the default one: the table never shrinks.
@@ -42,11 +45,11 @@ void ColourRuns::dropLast() {
     }
 }
 
-void ColourRuns::add(std::size_t offset, const TextAttributes& attributes) {
-    if (m_count == 0 && attributes.isDefault()) {
+void ColourRuns::add(std::size_t offset, std::uint64_t attributesKey) {
+    if (m_count == 0 && attributesKey == kDefaultKey) {
         return;
     }
-    std::uint16_t style = styleOf(attributes);
+    std::uint16_t style = styleOf(attributesKey);
     if (m_count > 0) {
         const Position last{m_blocks.size() - 1, m_blocks.back()->count - 1u};
         // An offset before the last run's would break the order the lookups rely on.

@@ -32,7 +32,10 @@ public:
 
     // The attributes from offset on. Offsets never go back; a run at the last run's
     // offset replaces it, and one equal to the last run adds nothing.
-    void add(std::size_t offset, const TextAttributes& attributes);
+    void add(std::size_t offset, std::uint64_t attributesKey);
+    void add(std::size_t offset, const TextAttributes& attributes) {
+        add(offset, attributes.key());
+    }
     void clear();
 
     bool empty() const { return m_count == 0; }
@@ -60,7 +63,7 @@ private:
         std::size_t run;
     };
 
-    std::uint16_t styleOf(const TextAttributes& attributes);
+    std::uint16_t styleOf(std::uint64_t attributesKey);
     // The run holding offset, or none when offset lies before the first.
     bool find(std::size_t offset, Position& at) const;
     std::size_t offsetOf(Position at) const;

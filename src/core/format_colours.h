@@ -1,15 +1,56 @@
 #pragma once
 
-#include "core/ansi_reader.h"
-#include "core/incoming.h"
+#include "core/attribute_changes.h"
+
+#include <cstddef>
+#include <cstdint>
 
 namespace vesk {
 
-// The changes of a batch moved to where its text landed in the formatter's output: a
-// change inside a copied stretch moves with it; one in text the formatter left out
-// (trimmed blanks, blank lines) moves to the next copied character, and one after the
-// last copied character is dropped. Of changes that meet at one place the last wins;
-// the first change kept holds from the output's start.
-AttributeChanges followFormat(const AttributeChanges& changes, const CopiedSpans& copied);
+// Moves a batch's attribute changes, in place, to where the formatter copies their text,
+// as it copies: a change inside a copied stretch moves with it; one in text the formatter
+// leaves out (trimmed blanks, blank lines) moves to the next copied character, and one
+// after the last copied character is dropped. Of changes that meet at one place the last
+// wins; the first change kept holds from the output's start.
+class FollowFormat {
+public:
+    explicit FollowFormat(AttributeChanges& changes) : m_changes(changes) {}
+
+    // The formatter copied batch[from, from + length) to output[to, to + length).
+    void copied(std::size_t from, std::size_t to, std::size_t length) {
+        // Never more written than read: the changes move down in their own vector.
+        const std::size_t end = from + length;
+        AttributeChange* changes = m_changes.data();
+        const std::size_t count = m_changes.size();
+        while (m_read < count && changes[m_read].offset < end) {
+            const std::size_t offset = changes[m_read].offset;
+            const std::uint64_t attributes = changes[m_read].attributesKey;
+            ++m_read;
+            const std::size_t at = offset > from ? to + (offset - from) : to;
+            if (m_written > 0 && changes[m_written - 1].offset == at) {
+                changes[m_written - 1].attributesKey = attributes;
+            } else {
+                changes[m_written].offset = at;
+                changes[m_written].attributesKey = attributes;
+                ++m_written;
+            }
+        }
+    }
+
+    // Drops what no copied text followed.
+    void finish() {
+        m_changes.resize(m_written);
+        // Whatever the output opens with (a wrapped line's first CR LF) takes the batch's
+        // first look.
+        if (!m_changes.empty()) {
+            m_changes.front().offset = 0;
+        }
+    }
+
+private:
+    AttributeChanges& m_changes;
+    std::size_t m_read = 0;
+    std::size_t m_written = 0;
+};
 
 } // namespace vesk

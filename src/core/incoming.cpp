@@ -1,9 +1,11 @@
 #include "core/incoming.h"
 
 #include "core/byte_text.h"
+#include "core/format_colours.h"
 #include "core/utf8_text.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace vesk {
 
@@ -19,9 +21,10 @@ template <TextEncoding encoding> std::size_t columnsBytes(std::string_view text)
 }
 
 // Appends part of the batch that begins at `batch` to out.
-void appendCopied(std::string& out, std::string_view part, const char* batch, CopiedSpans* copied) {
-    if (copied != nullptr && !part.empty()) {
-        copied->push_back({static_cast<std::size_t>(part.data() - batch), out.size(), part.size()});
+void appendCopied(std::string& out, std::string_view part, const char* batch,
+                  FollowFormat* follow) {
+    if (follow != nullptr && !part.empty()) {
+        follow->copied(static_cast<std::size_t>(part.data() - batch), out.size(), part.size());
     }
     out.append(part);
 }
@@ -30,7 +33,7 @@ void appendCopied(std::string& out, std::string_view part, const char* batch, Co
 // that FormatBatch writes straight into its output.
 template <TextEncoding encoding>
 void appendWrapped(std::string& out, std::string_view line, std::size_t firstSize,
-                   const char* batch = nullptr, CopiedSpans* copied = nullptr) {
+                   const char* batch = nullptr, FollowFormat* follow = nullptr) {
     bool emptySoFar = true;
     for (std::size_t at = 0, size = firstSize; at < line.size();
          at += size, size = columnsBytes<encoding>(line.substr(at))) {
@@ -43,7 +46,7 @@ void appendWrapped(std::string& out, std::string_view line, std::size_t firstSiz
             }
             out.append(kCrLf);
         }
-        appendCopied(out, piece, batch, copied);
+        appendCopied(out, piece, batch, follow);
         emptySoFar = emptySoFar && piece.empty() && at == 0;
     }
 }
@@ -53,7 +56,7 @@ bool isBlank(std::string_view line) {
 }
 
 template <TextEncoding encoding>
-std::string formatBatch(std::string_view batch, CopiedSpans* copied) {
+std::string formatBatch(std::string_view batch, FollowFormat* follow) {
     std::string out;
     // Room for " \r\n" every 80 characters and the closing CR LF, so that the output
     // never grows twice.
@@ -70,10 +73,10 @@ std::string formatBatch(std::string_view batch, CopiedSpans* copied) {
         const auto firstSize =
             line.size() > kScreenColumns ? columnsBytes<encoding>(line) : line.size();
         if (firstSize < line.size()) {
-            appendWrapped<encoding>(out, line, firstSize, batch.data(), copied);
+            appendWrapped<encoding>(out, line, firstSize, batch.data(), follow);
             out.append(kCrLf);
         } else if (!isBlank(line)) {
-            appendCopied(out, line, batch.data(), copied);
+            appendCopied(out, line, batch.data(), follow);
             out.append(kCrLf);
         }
         if (end == std::string_view::npos) {
@@ -98,9 +101,19 @@ std::string WrapLine(std::string_view line) {
     return out;
 }
 
-std::string FormatBatch(std::string_view batch, TextEncoding encoding, CopiedSpans* copied) {
-    return encoding == TextEncoding::Utf8 ? formatBatch<TextEncoding::Utf8>(batch, copied)
-                                          : formatBatch<TextEncoding::Windows1252>(batch, copied);
+std::string FormatBatch(std::string_view batch, TextEncoding encoding, AttributeChanges* changes) {
+    std::optional<FollowFormat> follow;
+    if (changes != nullptr) {
+        follow.emplace(*changes);
+    }
+    FollowFormat* const following = follow ? &*follow : nullptr;
+    std::string out = encoding == TextEncoding::Utf8
+                          ? formatBatch<TextEncoding::Utf8>(batch, following)
+                          : formatBatch<TextEncoding::Windows1252>(batch, following);
+    if (follow) {
+        follow->finish();
+    }
+    return out;
 }
 
 } // namespace vesk

@@ -1,7 +1,6 @@
 #include "core/process_incoming.h"
 
 #include "core/byte_text.h"
-#include "core/format_colours.h"
 #include "core/incoming.h"
 #include "core/link_catcher.h"
 
@@ -34,7 +33,7 @@ void removeIacNopUnlessFirst(const Screen& screen, std::string& batch) {
 
 void processIncomingText(Screen& screen, std::string batch, Clipboard& clipboard,
                          const ReplySettings& reply, const LineSender& send, TextEncoding encoding,
-                         const AttributeChanges* colours) {
+                         AttributeChanges* colours) {
     if (screen.empty()) {
         batch.append(kCrLf);
         if (colours != nullptr) {
@@ -62,9 +61,8 @@ void processIncomingText(Screen& screen, std::string batch, Clipboard& clipboard
     } else if (opensUnformatted(batch)) {
         screen.append(batch, *colours, encoding);
     } else {
-        CopiedSpans copied;
-        batch = FormatBatch(batch, encoding, &copied);
-        screen.append(batch, followFormat(*colours, copied), encoding);
+        batch = FormatBatch(batch, encoding, colours);
+        screen.append(batch, *colours, encoding);
     }
     for (const auto& line : AutoReply(batch, reply)) {
         send(line);

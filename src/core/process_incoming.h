@@ -28,10 +28,11 @@ void removeIacNopUnlessFirst(const Screen& screen, std::string& batch);
 // lines handed to send. An empty screen takes the batch as received.
 //
 // With `colours` (the ANSI reader's changes for this text) the changes follow the text
-// through the formatting to the screen; the text itself is formatted as without them.
+// through the formatting to the screen, moved where they lie; the text itself is
+// formatted as without them.
 void processIncomingText(Screen& screen, std::string batch, Clipboard& clipboard,
                          const ReplySettings& reply, const LineSender& send,
                          TextEncoding encoding = TextEncoding::Windows1252,
-                         const AttributeChanges* colours = nullptr);
+                         AttributeChanges* colours = nullptr);
 
 } // namespace vesk

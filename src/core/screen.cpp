@@ -81,7 +81,7 @@ void Screen::append(std::string_view bytes, const AttributeChanges& changes,
             m_colours.add(from, TextAttributes{});
         }
         for (const auto& change : changes) {
-            m_colours.add(from + change.offset, change.attributes);
+            m_colours.add(from + change.offset, change.attributesKey);
         }
     }
     notify({Change::Kind::Appended, from});

@@ -33,11 +33,18 @@ struct TextAttributes {
         flags = static_cast<std::uint8_t>(on ? (flags | flag) : (flags & ~flag));
     }
     bool isDefault() const { return *this == TextAttributes{}; }
-    // 26 bits a colour and 3 flags: one number that tells attributes apart.
-    std::uint64_t key() const {
+    // 26 bits a colour and 3 flags: one number that tells attributes apart, and the form
+    // in which they go through the receiving side, cheap to copy and compare.
+    constexpr std::uint64_t key() const {
         return std::uint64_t{foreground} | (std::uint64_t{background} << 26) |
                (std::uint64_t{flags} << 52);
     }
+    static constexpr TextAttributes fromKey(std::uint64_t key) {
+        return {static_cast<TermColour>(key & kColourBits),
+                static_cast<TermColour>((key >> 26) & kColourBits),
+                static_cast<std::uint8_t>(key >> 52)};
+    }
+    static constexpr std::uint64_t kColourBits = (std::uint64_t{1} << 26) - 1;
     friend bool operator==(const TextAttributes&, const TextAttributes&) = default;
 };
 

@@ -23,7 +23,7 @@ public:
         EXPECT_FALSE(changes.empty());
         EXPECT_EQ(changes.front().offset, 0u);
         for (const auto& c : changes) {
-            add(base + c.offset, c.attributes);
+            add(base + c.offset, c.attributes());
         }
     }
 
@@ -31,7 +31,7 @@ public:
         std::string out;
         std::size_t at = 0;
         for (const auto& c : m_changes) {
-            out += m_text.substr(at, c.offset - at) + describe(c.attributes);
+            out += m_text.substr(at, c.offset - at) + describe(c.attributes());
             at = c.offset;
         }
         return out + m_text.substr(at);
@@ -43,10 +43,10 @@ private:
         if (!m_changes.empty() && m_changes.back().offset == offset) {
             m_changes.pop_back();
         }
-        if (!m_changes.empty() && m_changes.back().attributes == a) {
+        if (!m_changes.empty() && m_changes.back().attributes() == a) {
             return;
         }
-        m_changes.push_back({offset, a});
+        m_changes.push_back({offset, a.key()});
     }
 
     std::string m_text;
@@ -206,7 +206,7 @@ TEST(AnsiReader, TextOfEveryLengthBetweenCodesKeepsItsPlace) {
         std::size_t at = 0;
         std::string shown;
         for (const auto& c : changes) {
-            shown += received.substr(at, c.offset - at) + describe(c.attributes);
+            shown += received.substr(at, c.offset - at) + describe(c.attributes());
             at = c.offset;
         }
         shown += received.substr(at);

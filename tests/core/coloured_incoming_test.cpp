@@ -100,15 +100,23 @@ TEST_F(ColouredIncoming, EmptyScreenTakesTheTextAsItCame) {
     EXPECT_EQ(shown(), "[]a[fg1]\r\n\r\nb\r\n");
 }
 
-TEST(FormatBatch, CopiedSpansLeaveTheOutputAsItIs) {
+TEST(FormatBatch, ChangesFollowTheirCharactersAndLeaveTheOutputAsItIs) {
     const std::string batch = "  a  \r\n\r\n" + std::string(170, 'z') + " \r\nfine";
-    CopiedSpans copied;
-    const std::string out = FormatBatch(batch, TextEncoding::Windows1252, &copied);
-    EXPECT_EQ(out, FormatBatch(batch));
-    for (const auto& span : copied) {
-        EXPECT_EQ(out.substr(span.to, span.length), batch.substr(span.from, span.length));
+    // A change at every byte, its colour naming the byte.
+    AttributeChanges changes;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        changes.push_back(
+            {i, TextAttributes{rgbColour(0, 0, static_cast<unsigned>(i)), 0, 0}.key()});
     }
-    EXPECT_EQ(copied.size(), 5u); // the short line, three pieces, the last line
+    const std::string out = FormatBatch(batch, TextEncoding::Windows1252, &changes);
+    EXPECT_EQ(out, FormatBatch(batch));
+    // One change for each character copied ("  a  ", 170 "z", "fine"), on that character.
+    ASSERT_EQ(changes.size(), 179u);
+    for (const auto& change : changes) {
+        const std::size_t from = change.attributes().foreground & 0xFF;
+        EXPECT_EQ(out[change.offset], batch[from]) << "the change made at " << from;
+    }
+    EXPECT_EQ(changes.front().offset, 0u);
 }
 
 } // namespace

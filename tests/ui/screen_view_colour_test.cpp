@@ -16,13 +16,14 @@
 namespace vesk {
 namespace {
 
-TextAttributes look(TermColour foreground, TermColour background = kDefaultColour,
-                    std::uint8_t flags = 0) {
+// The key of these attributes, as a change carries them.
+std::uint64_t look(TermColour foreground, TermColour background = kDefaultColour,
+                   std::uint8_t flags = 0) {
     TextAttributes a;
     a.foreground = foreground;
     a.background = background;
     a.flags = flags;
-    return a;
+    return a.key();
 }
 
 const QColor kRed = QColor::fromRgb(xtermRgb(1));
@@ -42,7 +43,7 @@ protected:
                        {15, look(paletteColour(0))},
                        {20, look(paletteColour(3), kDefaultColour,
                                  TextAttributes::kBold | TextAttributes::kUnderline)},
-                       {25, TextAttributes{}}});
+                       {25, TextAttributes{}.key()}});
         m_row = from;
         view = std::make_unique<ScreenView>(screen);
         view->setFont(QFont(QStringLiteral("DejaVu Sans"), 20, QFont::Bold));
