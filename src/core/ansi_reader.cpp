@@ -217,15 +217,14 @@ std::size_t AnsiReader::wholeSgr(const char* text, std::size_t at, std::size_t s
         return at;
     }
     const bool cacheable = size - numbers >= SgrCache::kReadBytes;
-    std::size_t length = 0;
+    SgrCache::Key key;
     if (cacheable) {
-        length = SgrCache::numbersLength(text + numbers);
-        if (length == SgrCache::kReadBytes || text[numbers + length] != 'm') {
+        if (!SgrCache::readKey(text + numbers, key)) {
             return at;
         }
-        if (const SgrEffect* effect = m_recentSgrs.find(text + numbers, length)) {
+        if (const SgrEffect* effect = m_recentSgrs.find(key)) {
             m_attributes = effect->applyTo(m_attributes);
-            return numbers + length + 1;
+            return numbers + key.length + 1;
         }
     }
     constexpr std::size_t kFewNumbers = 16;
@@ -250,7 +249,7 @@ std::size_t AnsiReader::wholeSgr(const char* text, std::size_t at, std::size_t s
         if (byte == 'm') {
             const SgrEffect effect = SgrEffect::of({values.data(), nullptr, count});
             if (cacheable) {
-                m_recentSgrs.add(text + numbers, length, effect);
+                m_recentSgrs.add(key, effect);
             }
             m_attributes = effect.applyTo(m_attributes);
             return i + 1;

@@ -22,58 +22,92 @@ public:
     // The bytes read from where the numbers begin: they must all be readable.
     static constexpr std::size_t kReadBytes = 32;
 
-    // How many of the bytes from `numbers` on are digits and ';', up to kReadBytes.
-    static std::size_t numbersLength(const char* numbers) {
+    // The numbers of one SGR (digits and ';' alone, fewer than kReadBytes), the bytes
+    // after them zero: equal keys are equal numbers of equal length.
+    struct Key {
+        alignas(16) std::array<char, kReadBytes> bytes;
+        std::size_t length;
+    };
+
+    // The key of the SGR whose numbers begin at `numbers`, when only digits and ';' come
+    // before an 'm' within kReadBytes bytes; false for anything else.
+    static bool readKey(const char* numbers, Key& key) {
 #ifdef __SSE2__
-        const std::uint32_t others = otherBytes(numbers) | (otherBytes(numbers + 16) << 16);
-        return others == 0 ? kReadBytes : static_cast<std::size_t>(std::countr_zero(others));
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(numbers));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(numbers + 16));
+        const std::uint32_t others = otherBytes(low) | (otherBytes(high) << 16);
+        if (others == 0) {
+            return false;
+        }
+        const auto length = static_cast<unsigned>(std::countr_zero(others));
+        const __m128i m = _mm_set1_epi8('m');
+        const std::uint32_t finals =
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, m))) |
+            (static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, m))) << 16);
+        if (((finals >> length) & 1u) == 0) {
+            return false;
+        }
+        // Only the bytes before the length stay.
+        const __m128i limit = _mm_set1_epi8(static_cast<char>(length));
+        const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i sixteen = _mm_set1_epi8(16);
+        _mm_store_si128(reinterpret_cast<__m128i*>(key.bytes.data()),
+                        _mm_and_si128(low, _mm_cmplt_epi8(index, limit)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(key.bytes.data() + 16),
+                        _mm_and_si128(high, _mm_cmplt_epi8(_mm_add_epi8(index, sixteen), limit)));
+        key.length = length;
+        return true;
 #else
         std::size_t length = 0;
-        while (length < kReadBytes && isNumberByte(numbers[length])) {
+        while (length < kReadBytes &&
+               ((numbers[length] >= '0' && numbers[length] <= '9') || numbers[length] == ';')) {
             ++length;
         }
-        return length;
+        if (length == kReadBytes || numbers[length] != 'm') {
+            return false;
+        }
+        key.bytes.fill(0);
+        std::memcpy(key.bytes.data(), numbers, length);
+        key.length = length;
+        return true;
 #endif
     }
 
-    // The effect of numbers[0, length), length below kReadBytes, or none.
-    const SgrEffect* find(const char* numbers, std::size_t length) const {
-        const Set& set = m_sets[setOf(numbers, length)];
+    // The effect kept for key, or none.
+    const SgrEffect* find(const Key& key) const {
+        const Set& set = m_sets[setOf(key)];
         for (const Entry& entry : set) {
-            if (entry.length == length && sameBytes(entry.numbers.data(), numbers, length)) {
+            if (sameKey(entry.key, key)) {
                 return &entry.effect;
             }
         }
         return nullptr;
     }
-    // Keeps the effect of numbers[0, length), length below kReadBytes, in place of the
-    // one of its set added longest ago.
-    void add(const char* numbers, std::size_t length, const SgrEffect& effect) {
-        Set& set = m_sets[setOf(numbers, length)];
+    // Keeps the effect of key in place of the one of its set added longest ago.
+    void add(const Key& key, const SgrEffect& effect) {
+        Set& set = m_sets[setOf(key)];
         set[1] = set[0];
-        std::memcpy(set[0].numbers.data(), numbers, length);
-        set[0].length = length;
-        set[0].effect = effect;
+        set[0] = {key.bytes, effect};
     }
 
 private:
     static constexpr unsigned kSetBits = 6;
     struct Entry {
-        std::array<char, kReadBytes> numbers{};
-        std::size_t length = kReadBytes; // matches nothing
+        // The last byte of a key is always zero: an entry never added matches nothing.
+        alignas(16) std::array<char, kReadBytes> key = unmatchable();
         SgrEffect effect;
     };
     // Two sequences that share a set both stay.
     using Set = std::array<Entry, 2>;
 
-    static bool isNumberByte(char byte) {
-        return (byte >= '0' && byte <= '9') || byte == ';';
+    static constexpr std::array<char, kReadBytes> unmatchable() {
+        std::array<char, kReadBytes> key{};
+        key.back() = '\x7F';
+        return key;
     }
-
 #ifdef __SSE2__
     // One bit for each of 16 bytes that is not a digit or ';'.
-    static std::uint32_t otherBytes(const char* bytes) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    static std::uint32_t otherBytes(__m128i block) {
         const __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('0' - 1)),
                                              _mm_cmplt_epi8(block, _mm_set1_epi8('9' + 1)));
         const __m128i wanted = _mm_or_si128(digits, _mm_cmpeq_epi8(block, _mm_set1_epi8(';')));
@@ -81,39 +115,25 @@ private:
     }
 #endif
 
-    static bool sameBytes(const char* kept, const char* numbers, std::size_t length) {
+    static bool sameKey(const std::array<char, kReadBytes>& kept, const Key& key) {
 #ifdef __SSE2__
-        const std::uint32_t same =
-            sameBits(kept, numbers) | (sameBits(kept + 16, numbers + 16) << 16);
-        return (~same & ((std::uint32_t{1} << length) - 1)) == 0;
+        const auto* a = reinterpret_cast<const __m128i*>(kept.data());
+        const auto* b = reinterpret_cast<const __m128i*>(key.bytes.data());
+        const __m128i same =
+            _mm_and_si128(_mm_cmpeq_epi8(_mm_load_si128(a), _mm_load_si128(b)),
+                          _mm_cmpeq_epi8(_mm_load_si128(a + 1), _mm_load_si128(b + 1)));
+        return _mm_movemask_epi8(same) == 0xFFFF;
 #else
-        return std::memcmp(kept, numbers, length) == 0;
+        return kept == key.bytes;
 #endif
     }
-#ifdef __SSE2__
-    static std::uint32_t sameBits(const char* a, const char* b) {
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(
-            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
-                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)))));
-    }
-#endif
 
-    // From the first 16 bytes and the length: sequences that differ only further on are
-    // rare.
-    static std::size_t setOf(const char* numbers, std::size_t length) {
-        std::uint64_t low = 0;
-        std::uint64_t high = 0;
-        std::memcpy(&low, numbers, sizeof low);
-        std::memcpy(&high, numbers + sizeof low, sizeof high);
-        low &= lowBytes(length);
-        high &= length > sizeof low ? lowBytes(length - sizeof low) : 0;
-        const std::uint64_t mixed =
-            (low + length) * 0x9E3779B97F4A7C15u ^ high * 0xC2B2AE3D27D4EB4Fu;
-        return static_cast<std::size_t>((mixed * 0x9E3779B97F4A7C15u) >> (64 - kSetBits));
-    }
-    // A mask of the first `count` bytes of a word, all of them from 8 on.
-    static std::uint64_t lowBytes(std::size_t count) {
-        return count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+    static std::size_t setOf(const Key& key) {
+        std::array<std::uint64_t, 4> words;
+        std::memcpy(words.data(), key.bytes.data(), sizeof words);
+        const std::uint64_t mixed = (words[0] ^ words[2]) * 0x9E3779B97F4A7C15u +
+                                    (words[1] ^ words[3]) * 0xC2B2AE3D27D4EB4Fu;
+        return static_cast<std::size_t>(mixed >> (64 - kSetBits));
     }
 
     std::array<Set, std::size_t{1} << kSetBits> m_sets{};

@@ -144,6 +144,48 @@ INSTANTIATE_TEST_SUITE_P(
                  "[fg1]a[fg2]b[fg1]c"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A sequence met again is taken from the reader's cache of recent ones: it must do what
+// it does read byte by byte, whatever the attributes before it.
+TEST(AnsiReader, RecentSequencesDoWhatTheyDoByteByByte) {
+    const std::string before[] = {"", esc("[1;4;7;38;5;200;48;2;1;2;3m")};
+    const std::string numbers[] = {"",
+                                   "0",
+                                   "1",
+                                   "22",
+                                   "1;31",
+                                   "4;24",
+                                   "7;27",
+                                   "39;49",
+                                   "38;5;208",
+                                   "48;2;9;9;60",
+                                   "38;5;300",
+                                   "38;2;1;2",
+                                   "38;5",
+                                   "99;31",
+                                   "3",
+                                   "31",
+                                   "1",
+                                   "13",
+                                   "0;0;0;0;0;0;0;0;0;0;0;0;0;1;31"};
+    const std::string text(40, '.');
+    for (const auto& start : before) {
+        for (const auto& n : numbers) {
+            AnsiReader byteByByte;
+            std::string ignored;
+            AttributeChanges changes;
+            byteByByte.read(start + esc("["), ignored, changes);
+            byteByByte.read(n + "m", ignored, changes);
+            AnsiReader cached;
+            for (int time = 1; time <= 2; ++time) {
+                cached.read(esc("[0m") + start + esc("[" + n + "m") + text, ignored, changes);
+                EXPECT_EQ(describe(cached.attributes()), describe(byteByByte.attributes()))
+                    << "after \"" << n << "\" read " << time << " times from "
+                    << describe(TextAttributes{}) << (start.empty() ? "" : " set first");
+            }
+        }
+    }
+}
+
 TEST(AnsiReader, EndlessSequenceKeepsNoStateAndLosesNoText) {
     AnsiReader reader;
     Transcript t;
