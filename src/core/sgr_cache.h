@@ -23,61 +23,27 @@ public:
     static constexpr std::size_t kReadBytes = 32;
 
     // The numbers of one SGR (digits and ';' alone, fewer than kReadBytes), the bytes
-    // after them zero: equal keys are equal numbers of equal length.
+    // after them zero: equal keys are equal numbers of equal length. Kept in vector
+    // registers where there are some, since it is made, hashed and compared at once.
     struct Key {
-        alignas(16) std::array<char, kReadBytes> bytes;
+#ifdef __SSE2__
+        __m128i low;
+        __m128i high;
+#else
+        std::array<char, kReadBytes> bytes;
+#endif
         std::size_t length;
     };
 
     // The key of the SGR whose numbers begin at `numbers`, when only digits and ';' come
     // before an 'm' within kReadBytes bytes; false for anything else.
-    static bool readKey(const char* numbers, Key& key) {
-#ifdef __SSE2__
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(numbers));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(numbers + 16));
-        const std::uint32_t others = otherBytes(low) | (otherBytes(high) << 16);
-        if (others == 0) {
-            return false;
-        }
-        const auto length = static_cast<unsigned>(std::countr_zero(others));
-        const __m128i m = _mm_set1_epi8('m');
-        const std::uint32_t finals =
-            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, m))) |
-            (static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, m))) << 16);
-        if (((finals >> length) & 1u) == 0) {
-            return false;
-        }
-        // Only the bytes before the length stay.
-        const __m128i limit = _mm_set1_epi8(static_cast<char>(length));
-        const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        const __m128i sixteen = _mm_set1_epi8(16);
-        _mm_store_si128(reinterpret_cast<__m128i*>(key.bytes.data()),
-                        _mm_and_si128(low, _mm_cmplt_epi8(index, limit)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(key.bytes.data() + 16),
-                        _mm_and_si128(high, _mm_cmplt_epi8(_mm_add_epi8(index, sixteen), limit)));
-        key.length = length;
-        return true;
-#else
-        std::size_t length = 0;
-        while (length < kReadBytes &&
-               ((numbers[length] >= '0' && numbers[length] <= '9') || numbers[length] == ';')) {
-            ++length;
-        }
-        if (length == kReadBytes || numbers[length] != 'm') {
-            return false;
-        }
-        key.bytes.fill(0);
-        std::memcpy(key.bytes.data(), numbers, length);
-        key.length = length;
-        return true;
-#endif
-    }
+    static bool readKey(const char* numbers, Key& key);
 
     // The effect kept for key, or none.
     const SgrEffect* find(const Key& key) const {
         const Set& set = m_sets[setOf(key)];
         for (const Entry& entry : set) {
-            if (sameKey(entry.key, key)) {
+            if (entry.holds(key)) {
                 return &entry.effect;
             }
         }
@@ -87,56 +53,126 @@ public:
     void add(const Key& key, const SgrEffect& effect) {
         Set& set = m_sets[setOf(key)];
         set[1] = set[0];
-        set[0] = {key.bytes, effect};
+        set[0].keep(key);
+        set[0].effect = effect;
     }
 
 private:
     static constexpr unsigned kSetBits = 6;
     struct Entry {
         // The last byte of a key is always zero: an entry never added matches nothing.
-        alignas(16) std::array<char, kReadBytes> key = unmatchable();
+        alignas(16) std::array<char, kReadBytes> bytes = unmatchable();
         SgrEffect effect;
+
+        bool holds(const Key& key) const;
+        void keep(const Key& key);
     };
     // Two sequences that share a set both stay.
     using Set = std::array<Entry, 2>;
 
     static constexpr std::array<char, kReadBytes> unmatchable() {
-        std::array<char, kReadBytes> key{};
-        key.back() = '\x7F';
-        return key;
+        std::array<char, kReadBytes> bytes{};
+        bytes.back() = '\x7F';
+        return bytes;
     }
-#ifdef __SSE2__
-    // One bit for each of 16 bytes that is not a digit or ';'.
-    static std::uint32_t otherBytes(__m128i block) {
-        const __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('0' - 1)),
-                                             _mm_cmplt_epi8(block, _mm_set1_epi8('9' + 1)));
-        const __m128i wanted = _mm_or_si128(digits, _mm_cmpeq_epi8(block, _mm_set1_epi8(';')));
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(wanted)) ^ 0xFFFFu;
-    }
-#endif
-
-    static bool sameKey(const std::array<char, kReadBytes>& kept, const Key& key) {
-#ifdef __SSE2__
-        const auto* a = reinterpret_cast<const __m128i*>(kept.data());
-        const auto* b = reinterpret_cast<const __m128i*>(key.bytes.data());
-        const __m128i same =
-            _mm_and_si128(_mm_cmpeq_epi8(_mm_load_si128(a), _mm_load_si128(b)),
-                          _mm_cmpeq_epi8(_mm_load_si128(a + 1), _mm_load_si128(b + 1)));
-        return _mm_movemask_epi8(same) == 0xFFFF;
-#else
-        return kept == key.bytes;
-#endif
-    }
-
-    static std::size_t setOf(const Key& key) {
-        std::array<std::uint64_t, 4> words;
-        std::memcpy(words.data(), key.bytes.data(), sizeof words);
-        const std::uint64_t mixed = (words[0] ^ words[2]) * 0x9E3779B97F4A7C15u +
-                                    (words[1] ^ words[3]) * 0xC2B2AE3D27D4EB4Fu;
-        return static_cast<std::size_t>(mixed >> (64 - kSetBits));
-    }
+    static std::size_t setOf(const Key& key);
 
     std::array<Set, std::size_t{1} << kSetBits> m_sets{};
 };
+
+#ifdef __SSE2__
+
+namespace sgr_cache_detail {
+// One bit for each of 16 bytes that is not a digit or ';'.
+inline std::uint32_t otherBytes(__m128i block) {
+    const __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('0' - 1)),
+                                         _mm_cmplt_epi8(block, _mm_set1_epi8('9' + 1)));
+    const __m128i wanted = _mm_or_si128(digits, _mm_cmpeq_epi8(block, _mm_set1_epi8(';')));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(wanted)) ^ 0xFFFFu;
+}
+inline std::uint32_t bytesEqualTo(__m128i block, char byte) {
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(byte))));
+}
+} // namespace sgr_cache_detail
+
+inline bool SgrCache::readKey(const char* numbers, Key& key) {
+    using namespace sgr_cache_detail;
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(numbers));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(numbers + 16));
+    const std::uint32_t others = otherBytes(low) | (otherBytes(high) << 16);
+    if (others == 0) {
+        return false;
+    }
+    const auto length = static_cast<unsigned>(std::countr_zero(others));
+    const std::uint32_t finals = bytesEqualTo(low, 'm') | (bytesEqualTo(high, 'm') << 16);
+    if (((finals >> length) & 1u) == 0) {
+        return false;
+    }
+    // Only the bytes before the length stay.
+    const __m128i limit = _mm_set1_epi8(static_cast<char>(length));
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    key.low = _mm_and_si128(low, _mm_cmplt_epi8(index, limit));
+    key.high = _mm_and_si128(high, _mm_cmplt_epi8(_mm_add_epi8(index, _mm_set1_epi8(16)), limit));
+    key.length = length;
+    return true;
+}
+
+inline bool SgrCache::Entry::holds(const Key& key) const {
+    const auto* kept = reinterpret_cast<const __m128i*>(bytes.data());
+    const __m128i same = _mm_and_si128(_mm_cmpeq_epi8(_mm_load_si128(kept), key.low),
+                                       _mm_cmpeq_epi8(_mm_load_si128(kept + 1), key.high));
+    return _mm_movemask_epi8(same) == 0xFFFF;
+}
+
+inline void SgrCache::Entry::keep(const Key& key) {
+    auto* kept = reinterpret_cast<__m128i*>(bytes.data());
+    _mm_store_si128(kept, key.low);
+    _mm_store_si128(kept + 1, key.high);
+}
+
+inline std::size_t SgrCache::setOf(const Key& key) {
+    const __m128i folded = _mm_xor_si128(key.low, key.high);
+    const auto first = static_cast<std::uint64_t>(_mm_cvtsi128_si64(folded));
+    const auto second =
+        static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(folded, folded)));
+    const std::uint64_t mixed = first * 0x9E3779B97F4A7C15u + second * 0xC2B2AE3D27D4EB4Fu;
+    return static_cast<std::size_t>(mixed >> (64 - kSetBits));
+}
+
+#else
+
+inline bool SgrCache::readKey(const char* numbers, Key& key) {
+    std::size_t length = 0;
+    while (length < kReadBytes &&
+           ((numbers[length] >= '0' && numbers[length] <= '9') || numbers[length] == ';')) {
+        ++length;
+    }
+    if (length == kReadBytes || numbers[length] != 'm') {
+        return false;
+    }
+    key.bytes.fill(0);
+    std::memcpy(key.bytes.data(), numbers, length);
+    key.length = length;
+    return true;
+}
+
+inline bool SgrCache::Entry::holds(const Key& key) const {
+    return bytes == key.bytes;
+}
+
+inline void SgrCache::Entry::keep(const Key& key) {
+    bytes = key.bytes;
+}
+
+inline std::size_t SgrCache::setOf(const Key& key) {
+    std::array<std::uint64_t, kReadBytes / 8> words;
+    std::memcpy(words.data(), key.bytes.data(), sizeof words);
+    const std::uint64_t mixed =
+        (words[0] ^ words[2]) * 0x9E3779B97F4A7C15u + (words[1] ^ words[3]) * 0xC2B2AE3D27D4EB4Fu;
+    return static_cast<std::size_t>(mixed >> (64 - kSetBits));
+}
+
+#endif
 
 } // namespace vesk
