@@ -18,11 +18,7 @@ ColourRuns::~ColourRuns() = default;
 ColourRuns::ColourRuns(ColourRuns&&) noexcept = default;
 ColourRuns& ColourRuns::operator=(ColourRuns&&) noexcept = default;
 
-std::uint16_t ColourRuns::styleOf(std::uint64_t key) {
-    RecentStyle& recent = m_recent[(key * 0x9E3779B97F4A7C15u) >> (64 - kRecentBits)];
-    if (recent.key == key) {
-        return recent.style;
-    }
+std::uint16_t ColourRuns::tableStyleOf(std::uint64_t key) {
     std::uint16_t style = 0;
     if (const auto found = m_styleIndex.find(key); found != m_styleIndex.end()) {
         style = found->second;
@@ -32,7 +28,6 @@ std::uint16_t ColourRuns::styleOf(std::uint64_t key) {
         m_styleIndex.emplace(key, style);
     }
     // A look past the table's limit stays the default one: the table never shrinks.
-    recent = {key, style};
     return style;
 }
 
@@ -45,7 +40,7 @@ void ColourRuns::dropLast() {
     }
 }
 
-void ColourRuns::add(std::size_t offset, std::uint64_t attributesKey) {
+void ColourRuns::addKey(std::size_t offset, std::uint64_t attributesKey) {
     if (m_count == 0 && attributesKey == kDefaultKey) {
         return;
     }
@@ -80,6 +75,41 @@ void ColourRuns::add(std::size_t offset, std::uint64_t attributesKey) {
     block.styles[block.count] = style;
     ++block.count;
     ++m_count;
+}
+
+void ColourRuns::addChanges(std::size_t base, const AttributeChanges& changes) {
+    // Runs that go after the last one in its block, as nearly all do, are written there
+    // at once; anything else goes the way of a single run.
+    std::size_t i = 0;
+    while (i < changes.size()) {
+        if (m_count > 0) {
+            Block& block = *m_blocks.back();
+            std::uint32_t count = block.count;
+            std::uint64_t last = block.base + block.offsets[count - 1];
+            std::uint16_t lastStyle = block.styles[count - 1];
+            for (; i < changes.size() && count < kBlockRuns; ++i) {
+                const std::uint64_t offset = base + changes[i].offset;
+                if (offset <= last ||
+                    offset - block.base > std::numeric_limits<std::uint32_t>::max()) {
+                    break;
+                }
+                const std::uint16_t style = styleOf(changes[i].attributesKey);
+                if (style != lastStyle) {
+                    block.offsets[count] = static_cast<std::uint32_t>(offset - block.base);
+                    block.styles[count] = style;
+                    ++count;
+                    last = offset;
+                    lastStyle = style;
+                }
+            }
+            m_count += count - block.count;
+            block.count = count;
+        }
+        if (i < changes.size()) {
+            addKey(base + changes[i].offset, changes[i].attributesKey);
+            ++i;
+        }
+    }
 }
 
 void ColourRuns::clear() {

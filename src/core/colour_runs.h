@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/attribute_changes.h"
 #include "core/text_attributes.h"
 
 #include <array>
@@ -32,10 +33,12 @@ public:
 
     // The attributes from offset on. Offsets never go back; a run at the last run's
     // offset replaces it, and one equal to the last run adds nothing.
-    void add(std::size_t offset, std::uint64_t attributesKey);
     void add(std::size_t offset, const TextAttributes& attributes) {
-        add(offset, attributes.key());
+        addKey(offset, attributes.key());
     }
+    void addKey(std::size_t offset, std::uint64_t attributesKey);
+    // A text's changes, their offsets counted from base: the same as adding each.
+    void addChanges(std::size_t base, const AttributeChanges& changes);
     void clear();
 
     bool empty() const { return m_count == 0; }
@@ -63,7 +66,14 @@ private:
         std::size_t run;
     };
 
-    std::uint16_t styleOf(std::uint64_t attributesKey);
+    std::uint16_t styleOf(std::uint64_t attributesKey) {
+        RecentStyle& recent = m_recent[(attributesKey * 0x9E3779B97F4A7C15u) >> (64 - kRecentBits)];
+        if (recent.key != attributesKey) {
+            recent = {attributesKey, tableStyleOf(attributesKey)};
+        }
+        return recent.style;
+    }
+    std::uint16_t tableStyleOf(std::uint64_t attributesKey);
     // The run holding offset, or none when offset lies before the first.
     bool find(std::size_t offset, Position& at) const;
     std::size_t offsetOf(Position at) const;

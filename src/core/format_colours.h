@@ -19,21 +19,22 @@ public:
     // The formatter copied batch[from, from + length) to output[to, to + length).
     void copied(std::size_t from, std::size_t to, std::size_t length) {
         // Never more written than read: the changes move down in their own vector.
-        const std::size_t end = from + length;
         AttributeChange* changes = m_changes.data();
         const std::size_t count = m_changes.size();
-        while (m_read < count && changes[m_read].offset < end) {
-            const std::size_t offset = changes[m_read].offset;
-            const std::uint64_t attributes = changes[m_read].attributesKey;
-            ++m_read;
-            const std::size_t at = offset > from ? to + (offset - from) : to;
-            if (m_written > 0 && changes[m_written - 1].offset == at) {
-                changes[m_written - 1].attributesKey = attributes;
-            } else {
-                changes[m_written].offset = at;
-                changes[m_written].attributesKey = attributes;
-                ++m_written;
-            }
+        // Changes in text left out before this stretch, and one at its start, land on its
+        // first character: the last of them wins.
+        if (m_read < count && changes[m_read].offset <= from) {
+            do {
+                ++m_read;
+            } while (m_read < count && changes[m_read].offset <= from);
+            // Every change written so far lies before `to`.
+            changes[m_written++] = {to, changes[m_read - 1].attributesKey};
+        }
+        // Those inside it keep their distance from its start, after everything written.
+        const std::size_t end = from + length;
+        for (; m_read < count && changes[m_read].offset < end; ++m_read, ++m_written) {
+            changes[m_written] = {changes[m_read].offset - from + to,
+                                  changes[m_read].attributesKey};
         }
     }
 

@@ -80,9 +80,7 @@ void Screen::append(std::string_view bytes, const AttributeChanges& changes,
         if (changes.empty() || changes.front().offset > 0) {
             m_colours.add(from, TextAttributes{});
         }
-        for (const auto& change : changes) {
-            m_colours.add(from + change.offset, change.attributesKey);
-        }
+        m_colours.addChanges(from, changes);
     }
     notify({Change::Kind::Appended, from});
 }

@@ -91,6 +91,36 @@ TEST(ColourRuns, ManyBlocksAndFarOffsets) {
                                  {4097 * 30, 4096 * 30 + 31, fg(1)}}));
 }
 
+// A text's changes added at once, as the screen adds them, against the same added one by
+// one: batches that open where the last run lies, repeat a look, fill blocks and reach
+// past 32 bits from a block's start.
+TEST(ColourRuns, ChangesAddedAtOnceAreChangesAddedEach) {
+    ColourRuns atOnce;
+    ColourRuns each;
+    std::size_t base = 0;
+    const auto addBoth = [&](const AttributeChanges& changes) {
+        atOnce.addChanges(base, changes);
+        for (const auto& change : changes) {
+            each.add(base + change.offset, change.attributes());
+        }
+    };
+    for (unsigned batch = 0; batch < 700; ++batch) {
+        AttributeChanges changes{{0, fg(3 + batch % 2).key()}};
+        for (std::size_t offset = 1; offset < 600; offset += 1 + (offset * 7 + batch) % 40) {
+            changes.push_back({offset, fg((offset / 3 + batch) % 3).key()});
+        }
+        changes.push_back({610, fg(5 + batch % 2).key()});
+        addBoth(changes);
+        // The next batch opens at the offset of this one's last run, in another look.
+        base += changes.back().offset;
+    }
+    base += std::size_t{5} << 32;
+    addBoth({{0, fg(9).key()}, {1, TextAttributes{}.key()}, {2, fg(9).key()}});
+    ASSERT_EQ(atOnce.size(), each.size());
+    EXPECT_GT(atOnce.size(), 4096u * 3);
+    EXPECT_EQ(looks(atOnce, 0, base + 10), looks(each, 0, base + 10));
+}
+
 TEST(ColourRuns, LooksPastTheTableLimitShareTheDefault) {
     ColourRuns runs;
     for (std::uint32_t i = 0; i < ColourRuns::kMaxStyles + 10; ++i) {
