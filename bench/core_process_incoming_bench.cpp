@@ -159,6 +159,28 @@ BENCHMARK(BM_ProcessIncomingColoured)
     ->Arg(64 << 10)
     ->Unit(benchmark::kMillisecond);
 
+// The ANSI reader alone on the coloured text by batches of 64 KiB, beside copying the
+// batches, which the reader does too: what taking the codes out costs.
+void BM_AnsiReader(benchmark::State& state) {
+    const bool read = state.range(0) != 0;
+    const std::string text = colouredEveryFewWords(mudText(4 << 20));
+    const std::vector<std::string_view> batches = batchesOf(text, 64 << 10);
+    AnsiReader reader;
+    AttributeChanges changes;
+    std::string shown;
+    for (auto _ : state) {
+        for (auto batch : batches) {
+            shown.assign(batch);
+            if (read) {
+                reader.read(shown, changes);
+            }
+            benchmark::DoNotOptimize(shown.data());
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_AnsiReader)->ArgName("read")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The receiving side with one stage turned on against the same side without it, on the
 // same text by batches of 4 KiB, alternating within each iteration so that a passing load
 // weighs on both alike. The counter on_over_off is the ratio of their times in this run.

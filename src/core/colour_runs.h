@@ -89,7 +89,7 @@ private:
         std::uint64_t key = ~std::uint64_t{0}; // no attributes' key
         std::uint16_t style = 0;
     };
-    static constexpr std::size_t kRecentBits = 6;
+    static constexpr std::size_t kRecentBits = 9;
     std::array<RecentStyle, std::size_t{1} << kRecentBits> m_recent{};
 };
 
