@@ -98,23 +98,38 @@ inline std::uint32_t bytesEqualTo(__m128i block, char byte) {
 
 inline bool SgrCache::readKey(const char* numbers, Key& key) {
     using namespace sgr_cache_detail;
+    // Bytes kept by a mask read from `length` bytes before the middle: as many 0xFF as
+    // the length, then zeros.
+    alignas(16) static constexpr std::array<char, 32> kKeep{-1, -1, -1, -1, -1, -1, -1, -1,
+                                                            -1, -1, -1, -1, -1, -1, -1, -1};
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(numbers));
+    const std::uint32_t lowOthers = otherBytes(low);
+    if (lowOthers != 0) {
+        // The usual sequence: numbers and 'm' within 16 bytes.
+        const auto length = static_cast<unsigned>(std::countr_zero(lowOthers));
+        if (((bytesEqualTo(low, 'm') >> length) & 1u) == 0) {
+            return false;
+        }
+        const __m128i keep =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep.data() + 16 - length));
+        key.low = _mm_and_si128(low, keep);
+        key.high = _mm_setzero_si128();
+        key.length = length;
+        return true;
+    }
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(numbers + 16));
-    const std::uint32_t others = otherBytes(low) | (otherBytes(high) << 16);
-    if (others == 0) {
+    const std::uint32_t highOthers = otherBytes(high);
+    if (highOthers == 0) {
         return false;
     }
-    const auto length = static_cast<unsigned>(std::countr_zero(others));
-    const std::uint32_t finals = bytesEqualTo(low, 'm') | (bytesEqualTo(high, 'm') << 16);
-    if (((finals >> length) & 1u) == 0) {
+    const auto length = static_cast<unsigned>(std::countr_zero(highOthers));
+    if (((bytesEqualTo(high, 'm') >> length) & 1u) == 0) {
         return false;
     }
-    // Only the bytes before the length stay.
-    const __m128i limit = _mm_set1_epi8(static_cast<char>(length));
-    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    key.low = _mm_and_si128(low, _mm_cmplt_epi8(index, limit));
-    key.high = _mm_and_si128(high, _mm_cmplt_epi8(_mm_add_epi8(index, _mm_set1_epi8(16)), limit));
-    key.length = length;
+    key.low = low;
+    key.high = _mm_and_si128(
+        high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep.data() + 16 - length)));
+    key.length = 16 + length;
     return true;
 }
 
@@ -132,12 +147,9 @@ inline void SgrCache::Entry::keep(const Key& key) {
 }
 
 inline std::size_t SgrCache::setOf(const Key& key) {
-    const __m128i folded = _mm_xor_si128(key.low, key.high);
-    const auto first = static_cast<std::uint64_t>(_mm_cvtsi128_si64(folded));
-    const auto second =
-        static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(folded, folded)));
-    const std::uint64_t mixed = first * 0x9E3779B97F4A7C15u + second * 0xC2B2AE3D27D4EB4Fu;
-    return static_cast<std::size_t>(mixed >> (64 - kSetBits));
+    // The first 8 bytes tell apart nearly every two sequences a server sends.
+    const auto first = static_cast<std::uint64_t>(_mm_cvtsi128_si64(key.low));
+    return static_cast<std::size_t>((first * 0x9E3779B97F4A7C15u) >> (64 - kSetBits));
 }
 
 #else
