@@ -127,39 +127,47 @@ int compareEncodings(quint16 cp1252Port, quint16 utf8Port, const std::filesystem
 }
 
 // The client without colours on the plain flood and with them on the coloured one, one
-// after the other in each run, the order turned every run.
+// after the other in each run, the order turned every run. The plain reader's ratio on
+// the same two floods shows what the game itself adds in sending colour codes.
 int measureColours(int runs, quint16 plainPort, quint16 colouredPort, const QString& folder) {
     std::vector<double> wall;
     std::vector<double> cpu;
     std::vector<double> runBytes;
+    std::vector<double> reader;
     std::printf("  run  client s  client cpu s  colour s  colour cpu s  colour/client  cpu ratio  "
-                "runs/byte\n");
+                "runs/byte  plain reader colour/none\n");
     for (int run = 0; run < runs; ++run) {
         std::optional<ClientFlood> plain;
         std::optional<ClientFlood> coloured;
+        std::optional<PlainFlood> plainRead;
+        std::optional<PlainFlood> colouredRead;
         for (int k = 0; k < 2; ++k) {
             if ((run + k) % 2 == 0) {
+                plainRead = readFloodPlainly(plainPort);
                 plain = readFloodInClient(plainPort, folder.toStdU16String());
             } else {
+                colouredRead = readFloodPlainly(colouredPort);
                 coloured =
                     readFloodInClient(colouredPort, folder.toStdU16String(), {.colours = true});
             }
         }
-        if (!plain || !coloured) {
-            return fail("a client did not see the flood end");
+        if (!plain || !coloured || !plainRead || !colouredRead) {
+            return fail("a reader did not see the flood end");
         }
         wall.push_back(coloured->seconds / plain->seconds);
         cpu.push_back(coloured->cpuSeconds / plain->cpuSeconds);
         runBytes.push_back(static_cast<double>(coloured->colourBytes) /
                            static_cast<double>(coloured->transcriptBytes));
-        std::printf("  %3d %9.3f %13.3f %9.3f %13.3f %14.2f %10.2f %10.3f\n", run + 1,
+        reader.push_back(colouredRead->seconds / plainRead->seconds);
+        std::printf("  %3d %9.3f %13.3f %9.3f %13.3f %14.2f %10.2f %10.3f %26.2f\n", run + 1,
                     plain->seconds, plain->cpuSeconds, coloured->seconds, coloured->cpuSeconds,
-                    wall.back(), cpu.back(), runBytes.back());
+                    wall.back(), cpu.back(), runBytes.back(), reader.back());
         std::fflush(stdout);
     }
     printRatio("client time, colours / none", wall, kColourRatioTarget);
     printRatio("client CPU, colours / none", cpu);
     printRatio("colour runs per transcript byte", runBytes, kColourBytesPerByteTarget);
+    printRatio("plain reader, colours / none", reader);
     return 0;
 }
 
