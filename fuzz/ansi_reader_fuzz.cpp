@@ -61,7 +61,7 @@ Reading readAll(const std::vector<std::string_view>& batches) {
             FUZZ_CHECK(base + changes[i].offset <= r.text.size());
             const std::size_t end =
                 i + 1 < changes.size() ? base + changes[i + 1].offset : r.text.size();
-            r.looks.resize(end, changes[i].attributes);
+            r.looks.resize(end, changes[i].attributes());
         }
     }
     return r;
