@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-#ifdef __SSE2__
+// The vector form needs SSE2 and 64-bit moves out of a vector register.
+#if defined(__SSE2__) && defined(__x86_64__)
+#define VESK_SGR_CACHE_VECTORS 1
 #include <emmintrin.h>
 #endif
 
@@ -26,7 +28,7 @@ public:
     // after them zero: equal keys are equal numbers of equal length. Kept in vector
     // registers where there are some, since it is made, hashed and compared at once.
     struct Key {
-#ifdef __SSE2__
+#ifdef VESK_SGR_CACHE_VECTORS
         __m128i low;
         __m128i high;
 #else
@@ -80,7 +82,7 @@ private:
     std::array<Set, std::size_t{1} << kSetBits> m_sets{};
 };
 
-#ifdef __SSE2__
+#ifdef VESK_SGR_CACHE_VECTORS
 
 namespace sgr_cache_detail {
 // One bit for each of 16 bytes that is not a digit or ';'.
