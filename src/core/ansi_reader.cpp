@@ -290,12 +290,16 @@ void AnsiReader::digit(unsigned char byte) {
     }
 }
 
-void AnsiReader::separator(unsigned char byte) {
+void AnsiReader::keepNumber() {
     if (m_count < m_params.size()) {
         m_params[m_count] = static_cast<std::uint16_t>(m_number);
         m_joined[m_count] = m_nextJoined;
         ++m_count;
     }
+}
+
+void AnsiReader::separator(unsigned char byte) {
+    keepNumber();
     m_nextJoined = byte == ':';
     m_number = 0;
 }
@@ -304,11 +308,7 @@ void AnsiReader::finishCsi(unsigned char final) {
     if (final != 'm' || m_overflow || m_private || m_intermediate) {
         return;
     }
-    if (m_count < m_params.size()) {
-        m_params[m_count] = static_cast<std::uint16_t>(m_number);
-        m_joined[m_count] = m_nextJoined;
-        ++m_count;
-    }
+    keepNumber();
     TextAttributes attributes = TextAttributes::fromKey(m_attributes);
     applySgr({m_params.data(), m_joined.data(), m_count}, attributes);
     m_attributes = attributes.key();

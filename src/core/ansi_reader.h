@@ -52,6 +52,8 @@ private:
     // Reads the parameter bytes of a CSI from text[at, size) on; returns where they end.
     std::size_t csiParameters(const char* text, std::size_t at, std::size_t size);
     void digit(unsigned char byte);
+    // The number under way joins the parameters (beyond their room it is dropped).
+    void keepNumber();
     void separator(unsigned char byte);
     void startCsi();
     void csiByte(unsigned char byte);

@@ -5,7 +5,6 @@
 #include "core/utf8_text.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace vesk {
 
@@ -102,17 +101,17 @@ std::string WrapLine(std::string_view line) {
 }
 
 std::string FormatBatch(std::string_view batch, TextEncoding encoding, AttributeChanges* changes) {
-    std::optional<FollowFormat> follow;
-    if (changes != nullptr) {
-        follow.emplace(*changes);
+    const auto format = [&](FollowFormat* follow) {
+        return encoding == TextEncoding::Utf8
+                   ? formatBatch<TextEncoding::Utf8>(batch, follow)
+                   : formatBatch<TextEncoding::Windows1252>(batch, follow);
+    };
+    if (changes == nullptr) {
+        return format(nullptr);
     }
-    FollowFormat* const following = follow ? &*follow : nullptr;
-    std::string out = encoding == TextEncoding::Utf8
-                          ? formatBatch<TextEncoding::Utf8>(batch, following)
-                          : formatBatch<TextEncoding::Windows1252>(batch, following);
-    if (follow) {
-        follow->finish();
-    }
+    FollowFormat follow(*changes);
+    std::string out = format(&follow);
+    follow.finish();
     return out;
 }
 
