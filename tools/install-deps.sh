@@ -20,6 +20,9 @@ packages=(
     librsvg2-bin desktop-file-utils appstream lintian file
     xvfb netcat-openbsd
     tinymux
+    # TLS: Qt's OpenSSL backend loads libssl at run time; the tests make their
+    # certificates with the openssl command.
+    libssl3 openssl
 )
 missing=()
 for p in "${packages[@]}"; do

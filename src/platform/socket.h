@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/server_certificate.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,6 +32,12 @@ public:
     virtual void onSocketDataArrival(std::size_t bytesWaiting) = 0;
     // number is one of socket_error_numbers.h.
     virtual void onSocketError(int number) = 0;
+    // TLS only: the system's authorities refused the server's certificate. The handshake
+    // waits, and nothing is sent or received, until TrustCertificate() or Close().
+    virtual void onSocketCertificate(const ServerCertificate& certificate) = 0;
+    // TLS failed for a reason other than trust; the connection is over, as after
+    // onSocketError. detail is the TLS library's own words, for the curious.
+    virtual void onSocketTlsError(TlsFailure failure, const std::string& detail) = 0;
 };
 
 // The one TCP client connection. Bytes and characters map one to one.
@@ -55,6 +63,13 @@ public:
     virtual void SendData(std::string_view bytes) = 0;
     // Everything received and not yet fetched.
     virtual std::string GetData() = 0;
+
+    // Whether the next Connect() speaks TLS; onSocketConnect then waits for the handshake.
+    virtual void SetTls(bool on) = 0;
+    // The TLS version in use ("TLS 1.3") while connected over TLS; empty otherwise.
+    virtual std::string TlsProtocol() const = 0;
+    // Continues the handshake that onSocketCertificate stopped, accepting that certificate.
+    virtual void TrustCertificate() = 0;
 };
 
 } // namespace vesk

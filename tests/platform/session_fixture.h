@@ -32,6 +32,9 @@ public:
     void Close() override { m_socket.Close(); }
     void SendData(std::string_view bytes) override { m_socket.SendData(bytes); }
     std::string GetData() override { return batches.emplace_back(m_socket.GetData()); }
+    void SetTls(bool on) override { m_socket.SetTls(on); }
+    std::string TlsProtocol() const override { return m_socket.TlsProtocol(); }
+    void TrustCertificate() override { m_socket.TrustCertificate(); }
 
     std::vector<std::string> batches;
 

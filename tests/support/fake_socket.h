@@ -47,6 +47,15 @@ public:
         }
     }
     std::string GetData() override { return std::exchange(m_waiting, {}); }
+    void SetTls(bool on) override { tls = on; }
+    std::string TlsProtocol() const override {
+        return tls && state == kSocketConnected ? protocol : std::string();
+    }
+    void TrustCertificate() override { ++trusts; }
+
+    bool tls = false;
+    std::string protocol = "TLS 1.3";
+    int trusts = 0;
 
     // The network's side: each delivers its event at once.
     void accept() {
@@ -64,6 +73,13 @@ public:
     void fail(int number) {
         state = kSocketError;
         m_events->onSocketError(number);
+    }
+    void showCertificate(const ServerCertificate& certificate) {
+        m_events->onSocketCertificate(certificate);
+    }
+    void failTls(TlsFailure failure, const std::string& detail) {
+        state = kSocketError;
+        m_events->onSocketTlsError(failure, detail);
     }
 
 private:

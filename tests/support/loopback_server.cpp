@@ -2,22 +2,33 @@
 
 #include "support/wait_until.h"
 
+#include <QSslServer>
+
 #include <sys/socket.h>
 
 namespace vesk::test {
 
-LoopbackServer::LoopbackServer() {
-    m_server.listen(QHostAddress::LocalHost, 0);
+LoopbackServer::LoopbackServer() : m_server(std::make_unique<QTcpServer>()) {
+    m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+LoopbackServer::LoopbackServer(const QSslConfiguration& tls) {
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(tls);
+    // The client may wait on the player before it finishes its side.
+    server->setHandshakeTimeout(kWaitTimeoutMs);
+    m_server = std::move(server);
+    m_server->listen(QHostAddress::LocalHost, 0);
 }
 
 bool LoopbackServer::acceptClient() {
-    if (!waitUntil([this] { return m_server.hasPendingConnections(); })) {
+    if (!waitUntil([this] { return m_server->hasPendingConnections(); })) {
         return false;
     }
     if (m_peer != nullptr) {
         m_peer->deleteLater();
     }
-    m_peer = m_server.nextPendingConnection();
+    m_peer = m_server->nextPendingConnection();
     m_received.clear();
     return m_peer != nullptr;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,13 +15,16 @@ namespace vesk::test {
 class LoopbackServer {
 public:
     LoopbackServer();
+    // Speaks TLS with the configuration's certificate and key; a client counts as
+    // connected once its handshake is done.
+    explicit LoopbackServer(const QSslConfiguration& tls);
 
-    std::uint16_t port() const { return m_server.serverPort(); }
+    std::uint16_t port() const { return m_server->serverPort(); }
     std::string portText() const { return std::to_string(port()); }
 
     // Waits for the next client to connect and makes it the peer.
     bool acceptClient();
-    bool hasPendingClient() const { return m_server.hasPendingConnections(); }
+    bool hasPendingClient() const { return m_server->hasPendingConnections(); }
 
     // Hands the bytes to the kernel before returning.
     void send(std::string_view bytes);
@@ -34,7 +39,7 @@ public:
     bool waitForClientGone();
 
 private:
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
     QTcpSocket* m_peer = nullptr;
     std::string m_received;
 };

@@ -46,12 +46,22 @@ TEST(PracticeOptions, RefusesWhatItCannotUse) {
         {"--verbose", "1"},
         {"8010"},
         {"--chatter-ms", " 5"},
+        {"--tls", "server.crt"},
+        {"--tls", "", "server.key"},
     };
     for (const auto& args : cases) {
         const ParsedOptions parsed = parseOptions(args);
         EXPECT_FALSE(parsed.options) << args.front();
         EXPECT_FALSE(parsed.error.empty()) << args.front();
     }
+}
+
+TEST(PracticeOptions, TlsTakesACertificateAndAKey) {
+    const ParsedOptions parsed = parseOptions({"--tls", "server.crt", "server.key", "--utf8"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->tlsCertificate, "server.crt");
+    EXPECT_EQ(parsed.options->tlsKey, "server.key");
+    EXPECT_TRUE(parsed.options->utf8);
 }
 
 TEST(PracticeOptions, HelpStopsReading) {

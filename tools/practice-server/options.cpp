@@ -32,7 +32,8 @@ std::string_view usage() {
            "  --seed N          seed of the generated chatter (1)\n"
            "  --telnet          negotiate telnet options as TinyMUX does\n"
            "  --utf8            speak UTF-8 instead of Windows-1252\n"
-           "  --colour          colour the game's text with ANSI codes\n";
+           "  --colour          colour the game's text with ANSI codes\n"
+           "  --tls CERT KEY    speak TLS with the certificate and key (PEM files)\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -54,6 +55,16 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         }
         if (name == "--colour") {
             options.colour = true;
+            continue;
+        }
+        if (name == "--tls") {
+            if (i + 2 >= args.size() || args[i + 1].empty() || args[i + 2].empty()) {
+                parsed.error = "--tls needs a certificate file and a key file";
+                return parsed;
+            }
+            options.tlsCertificate = args[i + 1];
+            options.tlsKey = args[i + 2];
+            i += 2;
             continue;
         }
         std::string value;

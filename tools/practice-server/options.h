@@ -18,6 +18,9 @@ struct Options {
     bool telnet = false; // negotiate as TinyMUX does when a player connects
     bool utf8 = false;   // speak UTF-8 instead of Windows-1252
     bool colour = false; // ANSI colours in the game's text (and the flood's)
+    // Both set: speak TLS with this certificate and key (PEM files).
+    std::string tlsCertificate;
+    std::string tlsKey;
 };
 
 struct ParsedOptions {

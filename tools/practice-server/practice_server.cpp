@@ -2,6 +2,10 @@
 
 #include "game_colours.h"
 
+#include <QFile>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 
 #include <vector>
@@ -25,6 +29,13 @@ const QByteArray kNop("\xFF\xF1", 2);
 // Long enough for the first send to be read before the second arrives.
 constexpr int kOfferGapMs = 100;
 
+std::unique_ptr<QTcpServer> makeServer(const Options& options) {
+    if (options.tlsCertificate.empty()) {
+        return std::make_unique<QTcpServer>();
+    }
+    return std::make_unique<QSslServer>();
+}
+
 QByteArray bytes(std::string_view text) {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -32,8 +43,8 @@ QByteArray bytes(std::string_view text) {
 } // namespace
 
 PracticeServer::PracticeServer(const Options& options, QObject* parent)
-    : QObject(parent), m_options(options), m_game(options.seed) {
-    connect(&m_server, &QTcpServer::newConnection, this, &PracticeServer::accept);
+    : QObject(parent), m_options(options), m_server(makeServer(options)), m_game(options.seed) {
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &PracticeServer::accept);
     connect(&m_chatterTimer, &QTimer::timeout, this, &PracticeServer::chatter);
     connect(&m_keepaliveTimer, &QTimer::timeout, this, &PracticeServer::keepAlive);
 }
@@ -53,8 +64,11 @@ bool PracticeServer::listen() {
         m_error = QStringLiteral("%1 is not a loopback address").arg(host);
         return false;
     }
-    if (!m_server.listen(address, m_options.port)) {
-        m_error = m_server.errorString();
+    if (!setUpTls()) {
+        return false;
+    }
+    if (!m_server->listen(address, m_options.port)) {
+        m_error = m_server->errorString();
         return false;
     }
     if (m_options.floodMb == 0) {
@@ -69,7 +83,7 @@ bool PracticeServer::listen() {
 }
 
 void PracticeServer::accept() {
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         socket->setReadBufferSize(kReadBuffer);
         Connection& connection = m_connections[socket];
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { drop(socket); });
@@ -198,6 +212,46 @@ void PracticeServer::keepAlive() {
             socket->write(kNop);
         }
     }
+}
+
+bool PracticeServer::setUpTls() {
+    auto* server = qobject_cast<QSslServer*>(m_server.get());
+    if (server == nullptr) {
+        return true;
+    }
+    const auto read = [this](const std::string& path) {
+        QFile file(QString::fromStdString(path));
+        if (!file.open(QIODevice::ReadOnly)) {
+            m_error = QStringLiteral("cannot read %1: %2")
+                          .arg(QString::fromStdString(path), file.errorString());
+            return QByteArray();
+        }
+        return file.readAll();
+    };
+    const QByteArray certificateText = read(m_options.tlsCertificate);
+    const QByteArray keyText = read(m_options.tlsKey);
+    if (!m_error.isEmpty()) {
+        return false;
+    }
+    const QSslCertificate certificate(certificateText);
+    QSslKey key(keyText, QSsl::Rsa);
+    if (key.isNull()) {
+        key = QSslKey(keyText, QSsl::Ec);
+    }
+    if (certificate.isNull() || key.isNull()) {
+        m_error = QStringLiteral("no PEM certificate and key in %1 and %2")
+                      .arg(QString::fromStdString(m_options.tlsCertificate),
+                           QString::fromStdString(m_options.tlsKey));
+        return false;
+    }
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(certificate);
+    configuration.setPrivateKey(key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    server->setSslConfiguration(configuration);
+    // A loaded machine may take a while over the handshake.
+    server->setHandshakeTimeout(60000);
+    return true;
 }
 
 void PracticeServer::chatter() {

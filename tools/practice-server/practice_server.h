@@ -28,8 +28,8 @@ public:
     // False, with errorString(), when the address is not a loopback one or is taken.
     bool listen();
     QString errorString() const { return m_error; }
-    QHostAddress address() const { return m_server.serverAddress(); }
-    quint16 port() const { return m_server.serverPort(); }
+    QHostAddress address() const { return m_server->serverAddress(); }
+    quint16 port() const { return m_server->serverPort(); }
 
 private:
     struct Connection {
@@ -47,9 +47,12 @@ private:
     void drop(QTcpSocket* socket);
     void keepAlive();
     void chatter();
+    // With --tls: the certificate and key read into the server, or false and m_error.
+    bool setUpTls();
 
     Options m_options;
-    QTcpServer m_server;
+    // A QSslServer with --tls: its connections count once their handshake is done.
+    std::unique_ptr<QTcpServer> m_server;
     Game m_game;
     std::map<QTcpSocket*, Connection> m_connections;
     QTimer m_chatterTimer;

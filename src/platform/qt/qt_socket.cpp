@@ -1,9 +1,12 @@
 #include "platform/qt/qt_socket.h"
 
+#include "platform/qt/qt_server_certificate.h"
 #include "platform/qt/qt_socket_errors.h"
 #include "qt_text/encoded_text.h"
 
 #include <QNetworkProxy>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -37,19 +40,37 @@ void QtSocket::Connect() {
         post({EventKind::Error, socket_error::kPortNotSupported});
         return;
     }
-    m_socket = new QTcpSocket(this);
+    QSslSocket* secure = nullptr;
+    if (m_tls) {
+        secure = new QSslSocket(this);
+        QSslConfiguration configuration = secure->sslConfiguration();
+        configuration.addCaCertificates(m_extraAuthorities);
+        secure->setSslConfiguration(configuration);
+        // A refused certificate holds the handshake until the player answers.
+        secure->setPauseMode(QAbstractSocket::PauseOnSslErrors);
+        connect(secure, &QSslSocket::encrypted, this, &QtSocket::onConnected);
+        connect(secure, &QSslSocket::sslErrors, this, &QtSocket::onSslErrors);
+        m_socket = secure;
+    } else {
+        m_socket = new QTcpSocket(this);
+        connect(m_socket, &QAbstractSocket::connected, this, &QtSocket::onConnected);
+    }
     m_socket->setProxy(QNetworkProxy::NoProxy);
     m_socket->setReadBufferSize(kReadAhead);
     connect(m_socket, &QAbstractSocket::stateChanged, this, &QtSocket::onStateChanged);
-    connect(m_socket, &QAbstractSocket::connected, this, &QtSocket::onConnected);
     connect(m_socket, &QIODevice::readyRead, this, &QtSocket::onReadyRead);
     connect(m_socket, &QAbstractSocket::disconnected, this, &QtSocket::onDisconnected);
     connect(m_socket, &QAbstractSocket::errorOccurred, this, &QtSocket::onErrorOccurred);
     m_state = kSocketResolvingHost;
-    m_socket->connectToHost(fromCp1252(m_host), static_cast<quint16>(m_port));
+    if (secure != nullptr) {
+        secure->connectToHostEncrypted(fromCp1252(m_host), static_cast<quint16>(m_port));
+    } else {
+        m_socket->connectToHost(fromCp1252(m_host), static_cast<quint16>(m_port));
+    }
 }
 
 void QtSocket::Close() {
+    m_refusal.clear();
     m_queue.clear();
     m_received.clear();
     m_dataQueued = false;
@@ -82,8 +103,37 @@ std::string QtSocket::GetData() {
     return std::exchange(m_received, {});
 }
 
+std::string QtSocket::TlsProtocol() const {
+    const auto* secure = qobject_cast<const QSslSocket*>(m_socket);
+    if (m_state != kSocketConnected || secure == nullptr) {
+        return {};
+    }
+    switch (secure->sessionProtocol()) {
+    case QSsl::TlsV1_3:
+        return "TLS 1.3";
+    case QSsl::TlsV1_2:
+        return "TLS 1.2";
+    default:
+        return "TLS";
+    }
+}
+
+void QtSocket::TrustCertificate() {
+    auto* secure = qobject_cast<QSslSocket*>(m_socket);
+    if (secure == nullptr || m_refusal.isEmpty()) {
+        return;
+    }
+    // Only the errors shown are forgiven, for this certificate and this handshake.
+    secure->ignoreSslErrors(std::exchange(m_refusal, {}));
+    secure->resume();
+}
+
+void QtSocket::addCertificateAuthorities(const QList<QSslCertificate>& authorities) {
+    m_extraAuthorities += authorities;
+}
+
 void QtSocket::post(Event event) {
-    m_queue.push_back(event);
+    m_queue.push_back(std::move(event));
     scheduleDelivery();
 }
 
@@ -101,7 +151,7 @@ void QtSocket::deliverNext() {
     if (m_delivering || m_queue.empty()) {
         return;
     }
-    const Event event = m_queue.front();
+    const Event event = std::move(m_queue.front());
     m_queue.pop_front();
     if (event.kind == EventKind::DataArrival) {
         m_dataQueued = false;
@@ -123,6 +173,12 @@ void QtSocket::deliverNext() {
             break;
         case EventKind::Error:
             m_events->onSocketError(event.errorNumber);
+            break;
+        case EventKind::Certificate:
+            m_events->onSocketCertificate(event.certificate);
+            break;
+        case EventKind::TlsError:
+            m_events->onSocketTlsError(event.failure, event.detail);
             break;
         }
     }
@@ -171,12 +227,36 @@ void QtSocket::onDisconnected() {
 }
 
 void QtSocket::onErrorOccurred(QAbstractSocket::SocketError error) {
+    const bool handshaking = m_tls && m_state != kSocketConnected;
+    if (error == QAbstractSocket::SslHandshakeFailedError ||
+        error == QAbstractSocket::SslInternalError ||
+        error == QAbstractSocket::SslInvalidUserDataError ||
+        (handshaking && error == QAbstractSocket::RemoteHostClosedError)) {
+        const QString text = m_socket->errorString();
+        Event event{EventKind::TlsError};
+        event.failure = classifyTlsFailure(text);
+        event.detail = toCp1252(text);
+        endConnection(kSocketError, std::move(event));
+        return;
+    }
     if (error == QAbstractSocket::RemoteHostClosedError && !m_resetProbe.peerReset()) {
         endConnection(kSocketClosing, {EventKind::Close});
         return;
     }
     endConnection(kSocketError,
                   {EventKind::Error, winsockErrorNumber(error, m_socket->errorString())});
+}
+
+void QtSocket::onSslErrors(const QList<QSslError>& errors) {
+    auto* secure = qobject_cast<QSslSocket*>(m_socket);
+    if (secure == nullptr) {
+        return;
+    }
+    // Qt pauses the handshake after this signal; nothing is sent until TrustCertificate.
+    m_refusal = errors;
+    Event event{EventKind::Certificate};
+    event.certificate = describeCertificate(secure->peerCertificate(), errors);
+    post(std::move(event));
 }
 
 bool QtSocket::pullReceived() {
@@ -200,7 +280,8 @@ void QtSocket::endConnection(int state, Event event) {
     pullReceived();
     announceReceived();
     m_state = state;
-    post(event);
+    m_refusal.clear();
+    post(std::move(event));
     // Runs inside the socket's own signal: Qt closes it by itself, and deletes it later.
     detach()->deleteLater();
 }

@@ -4,7 +4,10 @@
 #include "platform/socket.h"
 
 #include <QAbstractSocket>
+#include <QList>
 #include <QObject>
+#include <QSslCertificate>
+#include <QSslError>
 
 #include <cstdint>
 #include <deque>
@@ -15,8 +18,8 @@ class QTcpSocket;
 
 namespace vesk {
 
-// The client connection over QTcpSocket. Every event is queued and handed over from
-// the event loop, one per turn, so no handler runs inside the call that caused it; our
+// The client connection over QTcpSocket, or QSslSocket for TLS. Every event is queued and handed
+// over from the event loop, one per turn, so no handler runs inside the call that caused it; our
 // own Close() drops whatever is still queued. Received bytes are drained from Qt before
 // a close or an error is queued, so the data always comes first.
 class QtSocket : public QObject, public Socket {
@@ -40,12 +43,21 @@ public:
     // Dropped unless connected.
     void SendData(std::string_view bytes) override;
     std::string GetData() override;
+    void SetTls(bool on) override { m_tls = on; }
+    std::string TlsProtocol() const override;
+    void TrustCertificate() override;
+
+    // Authorities trusted beside the system's, for the next connections.
+    void addCertificateAuthorities(const QList<QSslCertificate>& authorities);
 
 private:
-    enum class EventKind { Connect, Close, DataArrival, Error };
+    enum class EventKind { Connect, Close, DataArrival, Error, Certificate, TlsError };
     struct Event {
         EventKind kind;
         int errorNumber = 0;
+        ServerCertificate certificate = {};
+        TlsFailure failure = TlsFailure::Failed;
+        std::string detail = {};
     };
 
     void post(Event event);
@@ -57,6 +69,7 @@ private:
     void onReadyRead();
     void onDisconnected();
     void onErrorOccurred(QAbstractSocket::SocketError error);
+    void onSslErrors(const QList<QSslError>& errors);
 
     bool pullReceived();
     void announceReceived();
@@ -68,6 +81,10 @@ private:
     std::string m_host;
     std::int32_t m_port = 0;
     int m_state = kSocketClosed;
+    bool m_tls = false;
+    // The errors of the certificate the handshake waits on.
+    QList<QSslError> m_refusal;
+    QList<QSslCertificate> m_extraAuthorities;
 
     QTcpSocket* m_socket = nullptr;
     PeerResetProbe m_resetProbe;
