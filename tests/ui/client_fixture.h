@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/session.h"
+#include "platform/qt/qt_certificate_pins.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_socket.h"
+#include "platform/qt/qt_worlds_store.h"
 #include "qt_text/encoded_text.h"
 #include "support/loopback_server.h"
 #include "support/recording_speech.h"
@@ -36,15 +38,17 @@ public:
         return std::filesystem::path(m_folder.path().toStdU16String());
     }
     QString iniPath() const { return m_folder.filePath(QStringLiteral("tarnvik.ini")); }
+    QString worldsPath() const { return m_folder.filePath(QStringLiteral("mondi.ini")); }
 
     void writeMacroFile(std::string_view content) {
         std::ofstream(macroFile, std::ios::binary) << content;
     }
 
     void open() {
-        window = std::make_unique<MainWindow>(MainWindowParts{
-            session, store, shell, fileDialog, fontDialog, cursor, macroFile,
-            QVersionNumber(0, 0, 7), [this] { ++quits; }, folder() / "log", &speech});
+        window = std::make_unique<MainWindow>(
+            MainWindowParts{session, store, shell, fileDialog, fontDialog, cursor, macroFile,
+                            QVersionNumber(0, 0, 7), [this] { ++quits; }, folder() / "log", &speech,
+                            &worldsStore, &pins});
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -73,6 +77,8 @@ public:
     QTemporaryDir m_folder;
     QtSettingsStore realStore{iniPath()};
     RecordingStore store{realStore};
+    QtWorldsStore worldsStore{worldsPath()};
+    QtCertificatePins pins{m_folder.filePath(QStringLiteral("certificati.ini"))};
     std::filesystem::path macroFile = folder() / "vesk.txt";
     QtSocket socket;
     QtClipboard clipboard;
