@@ -124,7 +124,7 @@ std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem
     const InstantSpeech& voice = *speech;
     std::filesystem::remove_all(folder / "log");
     Client client({settings, folder, QVersionNumber(0, 0, 7), [] {}, nullptr, nullptr,
-                   folder / "log", std::move(speech)});
+                   folder / "log", std::move(speech), folder, options.authorities});
     MainWindow& window = client.window();
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
@@ -160,7 +160,8 @@ std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem
     const double cpuStart = processorSeconds();
     QElapsedTimer timer;
     timer.start();
-    client.session().connectRequest("127.0.0.1", std::to_string(port));
+    client.session().connectRequest("127.0.0.1", std::to_string(port), {},
+                                    options.tls ? Transport::Tls : Transport::Plain);
     loop.exec();
     // The view paints at most once a frame: the last of the text is shown once it has
     // painted after the close.

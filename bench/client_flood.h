@@ -2,6 +2,8 @@
 
 #include "core/text_encoding.h"
 
+#include <QList>
+#include <QSslCertificate>
 #include <QString>
 
 #include <cstdint>
@@ -52,6 +54,9 @@ struct FloodOptions {
     int rowsBefore = 0;
     // What the link speaks.
     TextEncoding encoding = TextEncoding::Windows1252;
+    // Over TLS, trusting these authorities beside the system's.
+    bool tls = false;
+    QList<QSslCertificate> authorities = {};
 };
 
 // The whole client, its main window shown, connected to the game: from the connect

@@ -4,11 +4,12 @@
 // in UTF-8, the client with the view split, with the running log on and with arriving text
 // read aloud beside none of them, and the client's start-up time:
 //
-//   vesk_client_bench [--flood-mb N] [--runs N] [--only comforts|utf8|colours]
+//   vesk_client_bench [--flood-mb N] [--runs N] [--only comforts|utf8|colours|tls]
 //
 // 50 MiB and 3 runs unless given; "--only comforts" measures the options' cost alone,
 // "--only utf8" the flood read as UTF-8 beside Windows-1252 alone, "--only colours" the
-// client with colours against the client without, run after run.
+// client with colours against the client without, "--only tls" the flood over TLS against
+// the plain socket, run after run.
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM names another (xcb under Xvfb:
 // tools/bench.sh). `nc` is left out where it is not installed.
@@ -16,6 +17,7 @@
 #include "client_startup.h"
 #include "process_usage.h"
 #include "support/practice_process.h"
+#include "support/test_certificates.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -40,6 +42,7 @@ constexpr double kUtf8RatioTarget = 1.2;
 constexpr double kSplitRatioTarget = 1.10;
 constexpr double kLogRatioTarget = 1.20;
 constexpr double kReadingRatioTarget = 1.10;
+constexpr double kTlsRatioTarget = 1.5;
 constexpr double kMebibyte = 1024.0 * 1024.0;
 
 struct Spread {
@@ -171,6 +174,51 @@ int measureColours(int runs, quint16 plainPort, quint16 colouredPort, const QStr
     return 0;
 }
 
+// The client over TLS and over the plain socket on the same flood, taking turns at going
+// first; time and processor time as ratios within each run, and the memory each took per
+// byte of transcript.
+int measureTls(int runs, quint16 plainPort, quint16 tlsPort, const QSslCertificate& authority,
+               const QString& folder) {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    std::vector<double> plainBytes;
+    std::vector<double> tlsBytes;
+    std::printf("  run   plain s   tls s  tls/plain  CPU plain s  CPU tls s  CPU tls/plain  "
+                "memory/byte plain  memory/byte tls\n");
+    const auto perByte = [](const ClientFlood& flood) {
+        return static_cast<double>(flood.peakBytes - flood.baselineBytes) /
+               static_cast<double>(flood.transcriptBytes);
+    };
+    for (int run = 0; run < runs; ++run) {
+        std::optional<ClientFlood> plain;
+        std::optional<ClientFlood> tls;
+        for (int k = 0; k < 2; ++k) {
+            if ((run + k) % 2 == 0) {
+                plain = readFloodInClient(plainPort, folder.toStdU16String());
+            } else {
+                tls = readFloodInClient(tlsPort, folder.toStdU16String(),
+                                        {.tls = true, .authorities = {authority}});
+            }
+        }
+        if (!plain || !tls) {
+            return fail("a client did not see the flood end");
+        }
+        wall.push_back(tls->seconds / plain->seconds);
+        cpu.push_back(tls->cpuSeconds / plain->cpuSeconds);
+        plainBytes.push_back(perByte(*plain));
+        tlsBytes.push_back(perByte(*tls));
+        std::printf("  %3d %9.3f %7.3f %10.2f %12.3f %10.3f %14.2f %18.3f %16.3f\n", run + 1,
+                    plain->seconds, tls->seconds, wall.back(), plain->cpuSeconds,
+                    tls->cpuSeconds, cpu.back(), plainBytes.back(), tlsBytes.back());
+        std::fflush(stdout);
+    }
+    printRatio("client time, TLS / plain", wall, kTlsRatioTarget);
+    printRatio("client CPU, TLS / plain", cpu);
+    printRatio("memory per byte, plain", plainBytes);
+    printRatio("memory per byte, TLS", tlsBytes, kMemoryPerByteTarget);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +235,7 @@ int main(int argc, char** argv) {
     bool comfortsOnly = false;
     bool utf8Only = false;
     bool coloursOnly = false;
+    bool tlsOnly = false;
     for (qsizetype i = 1; i < args.size(); i += 2) {
         if (i + 1 < args.size() && args[i] == QLatin1String("--flood-mb")) {
             floodMb = args[i + 1];
@@ -201,9 +250,12 @@ int main(int argc, char** argv) {
         } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
                    args[i + 1] == QLatin1String("colours")) {
             coloursOnly = true;
+        } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
+                   args[i + 1] == QLatin1String("tls")) {
+            tlsOnly = true;
         } else {
             return fail("usage: vesk_client_bench [--flood-mb N] [--runs N] [--only "
-                        "comforts|utf8|colours]");
+                        "comforts|utf8|colours|tls]");
         }
     }
 
@@ -222,6 +274,22 @@ int main(int argc, char** argv) {
                                utf8Game.error()));
     }
     const QTemporaryDir folder;
+    if (tlsOnly) {
+        const vesk::test::TestCertificates certificates;
+        if (!certificates.ready()) {
+            return fail(qPrintable(QStringLiteral("no certificates: ") + certificates.failure()));
+        }
+        const auto& signedFiles = certificates.authoritySigned();
+        vesk::test::PracticeProcess tlsGame(QStringLiteral(VESK_PRACTICE_SERVER));
+        if (!tlsGame.start({QStringLiteral("--flood-mb"), floodMb, QStringLiteral("--tls"),
+                            signedFiles.certificate, signedFiles.key})) {
+            return fail(qPrintable(QStringLiteral("the TLS practice game did not start: ") +
+                                   tlsGame.error()));
+        }
+        std::printf("TLS flood benchmark, %s platform\n", qPrintable(QApplication::platformName()));
+        return measureTls(runs, game.port(), tlsGame.port(), certificates.authority(),
+                          folder.path());
+    }
     if (utf8Only) {
         std::printf("UTF-8 flood benchmark, %s platform\n",
                     qPrintable(QApplication::platformName()));

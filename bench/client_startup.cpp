@@ -19,8 +19,8 @@ constexpr int kTimeLimitMs = 60 * 1000;
 
 int showClientAndReport(const std::filesystem::path& folder) {
     const QString settings = QString::fromStdU16String((folder / "tarnvik.ini").u16string());
-    Client client(
-        {settings, folder, QVersionNumber(0, 0, 7), [] {}, nullptr, nullptr, folder / "log"});
+    Client client({settings, folder, QVersionNumber(0, 0, 7), [] {}, nullptr, nullptr,
+                   folder / "log", nullptr, folder});
     client.window().show();
     // Spinning rather than QTest's waiting, which sleeps 10 ms between its looks.
     const QWindow* handle = client.window().windowHandle();

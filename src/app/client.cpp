@@ -11,19 +11,32 @@
 
 namespace vesk {
 
+namespace {
+
+QString dataFile(const std::filesystem::path& folder, const char* name) {
+    return QString::fromStdU16String((folder.empty() ? userDataFolder() : folder).u16string()) +
+           QLatin1Char('/') + QLatin1String(name);
+}
+
+} // namespace
+
 Client::Client(ClientSetup setup)
-    : m_store(setup.settingsFile),
+    : m_store(setup.settingsFile), m_pins(dataFile(setup.dataFolder, "certificati.ini")),
+      m_worldsStore(dataFile(setup.dataFolder, "mondi.ini")),
       m_fileDialog(setup.fileDialog ? std::move(setup.fileDialog)
                                     : std::make_unique<QtFileDialog>()),
       m_fontDialog(setup.fontDialog ? std::move(setup.fontDialog)
                                     : std::make_unique<QtFontDialog>()),
       m_speech(setup.speech ? std::move(setup.speech) : std::make_unique<QtSpeech>()),
       m_session(m_socket, m_clipboard,
-                {ClientSettings(m_store).maintainerEmail(), macroFilePath(setup.programFolder)}) {
-    m_window = std::make_unique<MainWindow>(MainWindowParts{
-        m_session, m_store, m_shell, *m_fileDialog, *m_fontDialog, m_cursor,
-        macroFilePath(setup.programFolder), setup.version, std::move(setup.quit),
-        setup.logFolder.empty() ? userLogFolder() : setup.logFolder, m_speech.get()});
+                {ClientSettings(m_store).maintainerEmail(), macroFilePath(setup.programFolder),
+                 &m_pins}) {
+    m_socket.addCertificateAuthorities(setup.extraAuthorities);
+    m_window = std::make_unique<MainWindow>(
+        MainWindowParts{m_session, m_store, m_shell, *m_fileDialog, *m_fontDialog, m_cursor,
+                        macroFilePath(setup.programFolder), setup.version, std::move(setup.quit),
+                        setup.logFolder.empty() ? userLogFolder() : setup.logFolder, m_speech.get(),
+                        &m_worldsStore, &m_pins});
 }
 
 Client::~Client() = default;

@@ -3,12 +3,14 @@
 #include "core/session.h"
 #include "platform/file_dialog.h"
 #include "platform/font_dialog.h"
+#include "platform/qt/qt_certificate_pins.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_cursor_position.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/qt/qt_socket.h"
 #include "platform/qt/qt_speech.h"
+#include "platform/qt/qt_worlds_store.h"
 #include "ui/main_window.h"
 
 #include <QString>
@@ -32,6 +34,11 @@ struct ClientSetup {
     std::filesystem::path logFolder = {};
     // The voice that reads arriving text: Qt's text-to-speech unless given.
     std::unique_ptr<Speech> speech{};
+    // The client's data folder, which holds mondi.ini and certificati.ini: the user's
+    // unless given.
+    std::filesystem::path dataFolder = {};
+    // Authorities the socket trusts beside the system's (tests).
+    QList<QSslCertificate> extraAuthorities = {};
 };
 
 // The whole client over Qt: settings, socket, clipboard, dialogs, the session and the
@@ -49,6 +56,8 @@ public:
 
 private:
     QtSettingsStore m_store;
+    QtCertificatePins m_pins;
+    QtWorldsStore m_worldsStore;
     QtSocket m_socket;
     QtClipboard m_clipboard;
     QtShell m_shell;

@@ -47,16 +47,36 @@ CommandLineOptions target(const QString& host, const QString& port) {
 
 CommandLineOptions fromLink(const QString& link) {
     const QUrl url(link, QUrl::StrictMode);
-    if (url.isValid() && url.scheme().compare(QStringLiteral("telnet"), Qt::CaseInsensitive) != 0) {
-        return failed(QStringLiteral("si aprono solo i collegamenti telnet://, non ") + link);
+    const bool telnet = url.scheme().compare(QStringLiteral("telnet"), Qt::CaseInsensitive) == 0;
+    const bool telnets = url.scheme().compare(QStringLiteral("telnets"), Qt::CaseInsensitive) == 0;
+    if (url.isValid() && !telnet && !telnets) {
+        return failed(QStringLiteral("si aprono solo i collegamenti telnet:// e telnets://, non ") +
+                      link);
     }
     const bool plain = url.isValid() && !url.host().isEmpty() && url.userInfo().isEmpty() &&
                        !url.hasQuery() && !url.hasFragment() &&
                        (url.path().isEmpty() || url.path() == QStringLiteral("/"));
     if (!plain) {
-        return failed(QStringLiteral("collegamento non valido, si attende "
-                                     "telnet://HOST[:PORTA][/]: ") +
-                      link);
+        return failed(telnets ? QStringLiteral("collegamento non valido, si attende "
+                                               "telnets://HOST:PORTA[/]: ") +
+                                    link
+                              : QStringLiteral("collegamento non valido, si attende "
+                                               "telnet://HOST[:PORTA][/]: ") +
+                                    link);
+    }
+    if (telnets) {
+        // TLS games have no port of their own to fall back on.
+        if (url.port() == -1) {
+            return failed(QStringLiteral("un collegamento telnets:// vuole la porta "
+                                         "(telnets://HOST:PORTA): ") +
+                          link);
+        }
+        CommandLineOptions options =
+            target(url.host(QUrl::FullyEncoded), QString::number(url.port()));
+        if (options.connectTo) {
+            options.connectTo->tls = true;
+        }
+        return options;
     }
     // A telnet link without a port means the telnet port.
     return target(url.host(QUrl::FullyEncoded), QString::number(url.port(kTelnetPort)));
@@ -101,17 +121,30 @@ CommandLineOptions parseCommandLine(const QStringList& arguments) {
         }
         return fromLink(words.first());
     }
-    return target(words.first(), words.size() == 2 ? words.last() : fromCp1252(kDefaultPort));
+    if (words.size() == 2) {
+        return target(words.first(), words.last());
+    }
+    // One word names a saved world or a host: which, only the worlds file can say.
+    CommandLineOptions options = target(words.first(), fromCp1252(kDefaultPort));
+    if (options.action == CommandLineOptions::Action::Start) {
+        options.world = words.first();
+    }
+    return options;
 }
 
 QString CommandLineHelp() {
     return QStringLiteral(
-               "Uso: vesk [telnet://HOST[:PORTA][/] | HOST [PORTA]]\n"
+               "Uso: vesk [telnet://HOST[:PORTA][/] | telnets://HOST:PORTA[/] | NOME | "
+               "HOST [PORTA]]\n"
                "\n"
                "VesK Telnet Client, il client per i MUD italiani.\n"
                "Senza argomenti si apre la finestra senza collegarsi; con un host si collega\n"
                "subito, come il comando Collegati. Un collegamento telnet:// senza porta usa\n"
-               "la porta %1; un HOST senza PORTA usa la porta %2.\n"
+               "la porta %1; un HOST senza PORTA usa la porta %2. Un collegamento telnets://\n"
+               "si collega cifrato (TLS) e vuole sempre la porta.\n"
+               "NOME \u00E8 un mondo salvato in Strumenti, Mondi: si collega con le sue\n"
+               "opzioni. Se un mondo e un host hanno lo stesso nome, vince il mondo; per\n"
+               "l'host, date anche la porta (vesk HOST %2).\n"
                "\n"
                "Opzioni:\n"
                "  -h, --help     Mostra questo aiuto ed esce.\n"

@@ -13,6 +13,7 @@ namespace vesk {
 struct ConnectTarget {
     std::string host;
     std::string port;
+    bool tls = false; // a telnets:// link
     bool operator==(const ConnectTarget&) const = default;
 };
 
@@ -21,9 +22,13 @@ struct CommandLineOptions {
     Action action = Action::Start;
     std::optional<ConnectTarget> connectTo; // Start: connect at once when set
     QString error;                          // Fail: one line for standard error
+    // Start with one word alone: the saved world of that name, if there is one, goes
+    // before connectTo.
+    std::optional<QString> world = std::nullopt;
 };
 
-// vesk [telnet://HOST[:PORT][/] | HOST [PORT]], --help, --version. The arguments begin
+// vesk [telnet://HOST[:PORT][/] | telnets://HOST:PORT[/] | NAME | HOST [PORT]], --help,
+// --version. The arguments begin
 // with the program's name, as argv does. Needs no QCoreApplication.
 CommandLineOptions parseCommandLine(const QStringList& arguments);
 // What --help prints.

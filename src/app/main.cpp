@@ -61,9 +61,13 @@ int main(int argc, char** argv) {
                    QVersionNumber(kVersionMajor, kVersionMinor, kVersionPatch),
                    [] { QCoreApplication::exit(0); }, nullptr, nullptr, userLogFolder()});
     client.window().show();
-    if (options.connectTo) {
+    // A saved world of the name goes before a host of the same name.
+    const bool world =
+        options.world && client.window().connectToWorld(options.world->toStdString());
+    if (!world && options.connectTo) {
         // The connection dialog's request, as if its fields had held these texts.
-        client.session().connectRequest(options.connectTo->host, options.connectTo->port);
+        client.session().connectRequest(options.connectTo->host, options.connectTo->port, {},
+                                        options.connectTo->tls ? Transport::Tls : Transport::Plain);
     }
     return QApplication::exec();
 }

@@ -55,8 +55,8 @@ void Screen::append(std::string_view bytes, TextEncoding encoding) {
     appendPlain(bytes, encoding, Source::Received);
 }
 
-void Screen::appendWritten(std::string_view bytes, Source source) {
-    appendPlain(bytes, TextEncoding::Windows1252, source);
+void Screen::appendWritten(std::string_view bytes, Source source, TextEncoding encoding) {
+    appendPlain(bytes, encoding, source);
 }
 
 void Screen::appendPlain(std::string_view bytes, TextEncoding encoding, Source source) {
@@ -122,14 +122,14 @@ void PrintStatus(Screen& screen, std::string_view message) {
     screen.appendWritten(statusLine(screen.empty(), message), Screen::Source::Status);
 }
 
-void PrintEcho(Screen& screen, std::string_view command, bool echoOn) {
+void PrintEcho(Screen& screen, std::string_view command, bool echoOn, TextEncoding encoding) {
     if (!echoOn) {
         return;
     }
     if (screen.empty()) {
-        screen.appendWritten(concat({"> ", command}), Screen::Source::Echo);
+        screen.appendWritten(concat({"> ", command}), Screen::Source::Echo, encoding);
     } else {
-        screen.appendWritten(concat({"> ", command, kCrLf}), Screen::Source::Echo);
+        screen.appendWritten(concat({"> ", command, kCrLf}), Screen::Source::Echo, encoding);
     }
 }
 

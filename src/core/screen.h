@@ -62,8 +62,10 @@ public:
     // the default look.
     void append(std::string_view bytes, const AttributeChanges& changes,
                 TextEncoding encoding = TextEncoding::Windows1252);
-    // A line the client writes itself (a status or an echo line), in Windows-1252.
-    void appendWritten(std::string_view bytes, Source source);
+    // A line the client writes itself (a status or an echo line), in Windows-1252 unless
+    // it echoes what was typed for a UTF-8 link.
+    void appendWritten(std::string_view bytes, Source source,
+                       TextEncoding encoding = TextEncoding::Windows1252);
     void replace(std::string_view text);
 
     int addObserver(Observer observer);
@@ -92,6 +94,7 @@ inline constexpr std::string_view kOutOfMemoryMessage =
 // on an empty screen.
 void PrintStatus(Screen& screen, std::string_view message);
 // "> " and the command, only while echoOn; CR LF after it unless the screen was empty.
-void PrintEcho(Screen& screen, std::string_view command, bool echoOn);
+void PrintEcho(Screen& screen, std::string_view command, bool echoOn,
+               TextEncoding encoding = TextEncoding::Windows1252);
 
 } // namespace vesk

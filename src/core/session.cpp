@@ -66,12 +66,31 @@ void Session::setEncoding(TextEncoding encoding) {
 }
 
 void Session::connectRequest(std::string_view host, std::string_view port,
-                             const std::function<void()>& hideDialog) {
+                             const std::function<void()>& hideDialog, Transport transport) {
+    m_login.clear();
+    m_lastWorld.clear();
+    setWorld({});
+    request(host, port, transport, hideDialog);
+}
+
+void Session::connectToWorld(std::string name, std::string_view host, std::string_view port,
+                             Transport transport, std::vector<std::string> login) {
+    m_login = std::move(login);
+    m_lastWorld = name;
+    setWorld(std::move(name));
+    request(host, port, transport, {});
+}
+
+void Session::request(std::string_view host, std::string_view port, Transport transport,
+                      const std::function<void()>& hideDialog) {
     // No line for a connection closed here; the caption and the flag keep naming it
     // until the new attempt has an outcome.
     m_socket.Close();
+    m_pendingCertificate.reset();
     m_receive.restart(m_chosenEncoding);
     updateServerEcho();
+    m_requestTransport = transport;
+    m_socket.SetTls(transport == Transport::Tls);
     m_socket.SetRemoteHost(std::string(host));
     // A port that does not fit 32 bits becomes 0, which the socket refuses.
     m_socket.SetRemotePort(portFromText(port).value_or(0));
@@ -88,11 +107,15 @@ void Session::reconnect() {
         // The socket keeps the host and the port after a close; copied, since the
         // request sets them again.
         const std::string host = m_socket.RemoteHost();
-        connectRequest(host, std::to_string(m_socket.RemotePort()));
+        m_login.clear();
+        m_lastWorld.clear();
+        setWorld({});
+        request(host, std::to_string(m_socket.RemotePort()), m_requestTransport, {});
     }
 }
 
 void Session::disconnect() {
+    m_pendingCertificate.reset();
     if (m_socket.State() != kSocketClosed) {
         m_socket.Close();
         PrintStatus(m_screen, "Connection to " + hostAndPort() + " closed.");
@@ -100,6 +123,35 @@ void Session::disconnect() {
     resetProtocol();
     setCaption(std::string(kCaptionStart));
     setConnected(false);
+    setWorld({});
+}
+
+void Session::trustCertificate() {
+    if (!m_pendingCertificate) {
+        return;
+    }
+    const bool kept =
+        m_config.pins != nullptr && m_config.pins->pin(pinKey(), m_pendingCertificate->fingerprint);
+    m_pendingCertificate.reset();
+    if (!kept) {
+        PrintStatus(m_screen, "Non riesco a ricordare il certificato di " + hostAndPort() +
+                                  ": vale solo per questo collegamento.");
+    }
+    m_socket.TrustCertificate();
+}
+
+void Session::refuseCertificate() {
+    if (!m_pendingCertificate) {
+        return;
+    }
+    m_pendingCertificate.reset();
+    m_socket.Close();
+    PrintStatus(m_screen,
+                "Certificato non accettato: collegamento a " + hostAndPort() + " annullato.");
+    resetProtocol();
+    setCaption(std::string(kCaptionStart));
+    setConnected(false);
+    setWorld({});
 }
 
 std::string Session::enterCommand(std::string_view typed) {
@@ -114,6 +166,20 @@ std::string Session::enterCommand(std::string_view typed) {
         sendLine(concat({rewritten, kCrLf}));
         // A password that the server does not echo is not written either.
         PrintEcho(m_screen, typed, m_echo && !m_serverEchoes);
+    }
+    return {};
+}
+
+std::string Session::enterUnicodeCommand(std::string_view typed) {
+    const int state = m_socket.State();
+    if (state != kSocketConnected) {
+        PrintStatus(m_screen, kNotConnectedMessage);
+        return state == kSocketClosed ? std::string() : std::string(typed);
+    }
+    const std::string rewritten = RewriteUnicodeCommand(typed);
+    if (!rewritten.empty()) {
+        sendUnicodeLine(rewritten);
+        PrintEcho(m_screen, typed, m_echo && !m_serverEchoes, TextEncoding::Utf8);
     }
     return {};
 }
@@ -176,17 +242,28 @@ void Session::clearScreen() {
 
 void Session::onSocketConnect() {
     PrintStatus(m_screen, "Succeeded connection to: " + hostAndPort());
+    if (const std::string protocol = m_socket.TlsProtocol(); !protocol.empty()) {
+        PrintStatus(m_screen, "Connessione cifrata (" + protocol + ")");
+    }
     notifyAll(m_observers, &SessionObserver::focusCommandLine);
     setCaption("Connected to: " + hostAndPort());
     setConnected(true);
+    for (const std::string& line : m_login) {
+        if (!canDeliver()) {
+            break;
+        }
+        sendUnicodeLine(line);
+    }
 }
 
 void Session::onSocketClose() {
+    m_pendingCertificate.reset();
     PrintStatus(m_screen, "Disconnected from: " + hostAndPort());
     setCaption(std::string(kCaptionRemoteClosed));
     m_socket.Close();
     resetProtocol();
     setConnected(false);
+    setWorld({});
 }
 
 void Session::onSocketDataArrival(std::size_t /*bytesWaiting*/) {
@@ -211,15 +288,69 @@ void Session::onSocketDataArrival(std::size_t /*bytesWaiting*/) {
 }
 
 void Session::onSocketError(int number) {
-    PrintStatus(m_screen, socketErrorMessage(number, m_config.maintainerEmail));
+    endWithError(socketErrorMessage(number, m_config.maintainerEmail));
+}
+
+void Session::onSocketCertificate(const ServerCertificate& certificate) {
+    const auto pinned = m_config.pins != nullptr ? m_config.pins->pinned(pinKey()) : std::nullopt;
+    if (pinned == certificate.fingerprint) {
+        m_socket.TrustCertificate();
+        return;
+    }
+    if (pinned) {
+        // As SSH treats a changed host key: never offered for trust while the old pin stands.
+        endWithError("Il certificato di " + hostAndPort() + " \xE8 cambiato: era " + *pinned +
+                     ", ora \xE8 " + certificate.fingerprint +
+                     ". Collegamento rifiutato. Se il cambio \xE8 atteso, usa \"Dimentica il "
+                     "certificato\" in Strumenti, Mondi.");
+        return;
+    }
+    m_pendingCertificate = certificate;
+    notifyAll(m_observers, &SessionObserver::certificateUnknown, m_socket.RemoteHost(),
+              static_cast<int>(m_socket.RemotePort()), certificate);
+}
+
+void Session::onSocketTlsError(TlsFailure failure, const std::string& detail) {
+    switch (failure) {
+    case TlsFailure::NotTls:
+        endWithError("ERRORE TLS: " + hostAndPort() +
+                     " non risponde in TLS (forse su questa porta il gioco \xE8 in chiaro).");
+        break;
+    case TlsFailure::NothingInCommon:
+        endWithError("ERRORE TLS: " + hostAndPort() +
+                     " non ha versioni di TLS o cifrari in comune con il client.");
+        break;
+    case TlsFailure::Failed:
+        endWithError("ERRORE TLS: negoziazione con " + hostAndPort() + " non riuscita (" + detail +
+                     ").");
+        break;
+    }
+}
+
+void Session::endWithError(std::string_view message) {
+    m_pendingCertificate.reset();
+    PrintStatus(m_screen, message);
     m_socket.Close();
     resetProtocol();
     setCaption(std::string(kCaptionError));
     setConnected(false);
+    setWorld({});
+}
+
+std::string Session::pinKey() const {
+    return certificatePinKey(m_socket.RemoteHost(), m_socket.RemotePort());
 }
 
 std::string Session::hostAndPort() const {
     return m_socket.RemoteHost() + ":" + std::to_string(m_socket.RemotePort());
+}
+
+void Session::setWorld(std::string name) {
+    if (name == m_world) {
+        return;
+    }
+    m_world = std::move(name);
+    notifyAll(m_observers, &SessionObserver::worldChanged, m_world);
 }
 
 void Session::setCaption(std::string caption) {
@@ -247,6 +378,14 @@ void Session::sendLine(std::string_view line) {
         sendEncoded(utf8FromCp1252(line));
     } else {
         sendEncoded(line);
+    }
+}
+
+void Session::sendUnicodeLine(std::string_view utf8Line) {
+    if (m_receive.encoding() == TextEncoding::Utf8) {
+        sendEncoded(concat({utf8Line, kCrLf}));
+    } else {
+        sendEncoded(concat({cp1252FromUtf8(utf8Line), kCrLf}));
     }
 }
 

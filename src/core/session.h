@@ -5,11 +5,13 @@
 #include "core/screen.h"
 #include "core/text_encoding.h"
 #include "core/utf8_text.h"
+#include "platform/certificate_pins.h"
 #include "platform/clipboard.h"
 #include "platform/socket.h"
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +23,13 @@ inline constexpr std::string_view kCaptionStart = "VesK Telnet Client";
 inline constexpr std::string_view kCaptionRemoteClosed = "Vesk Telnet Client";
 inline constexpr std::string_view kCaptionError = "Telnet";
 
+enum class Transport { Plain, Tls };
+
 struct SessionConfig {
     std::string maintainerEmail;     // named by the unknown-error message
     std::filesystem::path macroFile; // read afresh by every macro run
+    // The certificates the player trusted; none: every refused certificate is asked about.
+    CertificatePins* pins = nullptr;
 };
 
 // What the window observes of the session. Every default does nothing.
@@ -39,6 +45,12 @@ public:
     virtual void serverEchoChanged(bool /*on*/) {}
     // The connection was established: the command line takes the input focus.
     virtual void focusCommandLine() {}
+    // A TLS server showed a certificate that neither the system nor a pin vouches for: the
+    // handshake waits for trustCertificate() or refuseCertificate().
+    // The connection now belongs to this saved world, or to none (empty).
+    virtual void worldChanged(const std::string& /*name*/) {}
+    virtual void certificateUnknown(const std::string& /*host*/, int /*port*/,
+                                    const ServerCertificate& /*certificate*/) {}
 };
 
 // The program's shared state (the screen, the connected, echo and auto-reply flags,
@@ -82,18 +94,40 @@ public:
     void setAnsiColours(bool on) { m_receive.setColours(on); }
 
     // The connect request. hideDialog runs after the socket was asked to connect and
-    // before the attempt line is written.
+    // before the attempt line is written. It leaves any world.
     void connectRequest(std::string_view host, std::string_view port,
-                        const std::function<void()>& hideDialog = {});
-    // The connect request again, to the host and port of the last one; nothing before
-    // the first.
+                        const std::function<void()>& hideDialog = {},
+                        Transport transport = Transport::Plain);
+    // The connect request to a saved world: observers learn the world's name first, so
+    // that its options are in force for the request.
+    // login: UTF-8 lines sent as soon as the connection is established, unechoed.
+    void connectToWorld(std::string name, std::string_view host, std::string_view port,
+                        Transport transport, std::vector<std::string> login = {});
+    // The connect request again, to the host and port of the last one and with its
+    // transport, outside any world; nothing before the first.
     void reconnect();
+    // The world of the connection under way or open; empty outside a world. It is left
+    // when the connection ends.
+    const std::string& world() const { return m_world; }
+    // The world of the last connect request, kept after its connection ended.
+    const std::string& lastWorld() const { return m_lastWorld; }
     // The disconnect command.
     void disconnect();
+
+    // The player's answer about the certificate certificateUnknown() showed: trusting it
+    // pins it for the host and port and continues the same handshake; refusing it ends
+    // the attempt with nothing sent. Either does nothing once that attempt is over.
+    void trustCertificate();
+    void refuseCertificate();
+    bool certificatePending() const { return m_pendingCertificate.has_value(); }
 
     // Enter on the command line with the typed text. Returns what the command line
     // holds afterwards: empty, or the typed text when it could not be delivered.
     std::string enterCommand(std::string_view typed);
+    // Enter with the typed text in UTF-8, for a link that speaks UTF-8: every character
+    // reaches the game, and the echo shows it as typed. Returns as enterCommand does, in
+    // UTF-8.
+    std::string enterUnicodeCommand(std::string_view typed);
     // The Guemap walk over the clipboard's text.
     void WalkGuemapPath();
     // "Esegui" of the macro dialog. false (and nothing happens) while the connected
@@ -112,14 +146,25 @@ public:
     void onSocketClose() override;
     void onSocketDataArrival(std::size_t bytesWaiting) override;
     void onSocketError(int number) override;
+    void onSocketCertificate(const ServerCertificate& certificate) override;
+    void onSocketTlsError(TlsFailure failure, const std::string& detail) override;
 
 private:
+    void request(std::string_view host, std::string_view port, Transport transport,
+                 const std::function<void()>& hideDialog);
+    void setWorld(std::string name);
+    // The steps of a socket error, after its status line.
+    void endWithError(std::string_view message);
+    std::string pinKey() const;
     std::string hostAndPort() const;
     void setCaption(std::string caption);
     void setConnected(bool connected);
     bool canDeliver() const;
     // A line of the client's own (typed, macro, Guemap) in the link's encoding.
     void sendLine(std::string_view line);
+    // A UTF-8 line, with its line end, in the link's encoding (a character Windows-1252
+    // lacks becomes '?' there).
+    void sendUnicodeLine(std::string_view utf8Line);
     // A line already in the link's encoding.
     void sendEncoded(std::string_view line);
     void resetProtocol();
@@ -134,6 +179,11 @@ private:
     bool m_requested = false;
     bool m_echo = true;
     bool m_serverEchoes = false;
+    Transport m_requestTransport = Transport::Plain;
+    std::string m_world;
+    std::string m_lastWorld;
+    std::vector<std::string> m_login;
+    std::optional<ServerCertificate> m_pendingCertificate;
     TextEncoding m_chosenEncoding = TextEncoding::Windows1252;
     ReplySettings m_reply;
     ReceivePipeline m_receive{m_screen, m_clipboard};

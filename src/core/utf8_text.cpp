@@ -96,4 +96,21 @@ std::string utf8FromCp1252(std::string_view bytes) {
     return out;
 }
 
+std::string cp1252FromUtf8(std::string_view utf8) {
+    std::u16string text;
+    text.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const Utf8Char c = utf8CharAt(utf8, at);
+        if (c.size == 0) {
+            text.push_back(u'?');
+            ++at;
+            continue;
+        }
+        // Outside the Basic Multilingual Plane nothing is in the code page.
+        text.push_back(c.code > 0xFFFF ? u'?' : static_cast<char16_t>(c.code));
+        at += c.size;
+    }
+    return encodeCp1252(text);
+}
+
 } // namespace vesk

@@ -1,7 +1,5 @@
 #include "ui/command_history_keys.h"
 
-#include "qt_text/encoded_text.h"
-
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -31,7 +29,7 @@ bool CommandHistoryKeys::eventFilter(QObject* watched, QEvent* event) {
     if (key->key() == Qt::Key_Up) {
         const bool typedAtEnd =
             m_typed && !m_line.hasSelectedText() && m_line.cursorPosition() == m_line.text().size();
-        recalled = m_history.older(toCp1252(m_line.text()), typedAtEnd);
+        recalled = m_history.older(m_line.text().toStdString(), typedAtEnd);
     } else if (key->key() == Qt::Key_Down) {
         recalled = m_history.newer();
     } else {
@@ -45,7 +43,7 @@ bool CommandHistoryKeys::eventFilter(QObject* watched, QEvent* event) {
 
 void CommandHistoryKeys::show(const std::string& text) {
     m_showing = true;
-    m_line.setText(fromCp1252(text));
+    m_line.setText(QString::fromStdString(text));
     m_showing = false;
     m_line.end(false);
     // The draft given back past the newest line is the player's own text again.

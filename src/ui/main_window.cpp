@@ -1,10 +1,12 @@
 #include "ui/main_window.h"
 
+#include "core/connect_fields.h"
 #include "core/macro_file.h"
 #include "core/web_links.h"
 #include "qt_text/encoded_text.h"
 #include "ui/about_dialog.h"
 #include "ui/about_picture.h"
+#include "ui/certificate_dialog.h"
 #include "ui/classic_font.h"
 #include "ui/client_settings.h"
 #include "ui/command_history_keys.h"
@@ -15,6 +17,8 @@
 #include "ui/reply_dialog.h"
 #include "ui/transcript/screen_view.h"
 #include "ui/twips.h"
+#include "ui/worlds.h"
+#include "ui/worlds_dialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -44,12 +48,33 @@ constexpr double kScreenShorterThanClient = 300;
 constexpr double kCommandGap = 25;
 constexpr double kCommandHeight = 265;
 
+// Where no worlds file is given: nothing is read, and nothing can be saved.
+class NoWorldsFile : public WorldsStore {
+public:
+    WorldsFileContent read() override { return {}; }
+    bool write(std::string_view, std::string_view,
+               const std::vector<std::pair<std::string, std::string>>&) override {
+        return false;
+    }
+    bool remove(std::string_view) override { return false; }
+    std::string location() const override { return "mondi.ini"; }
+};
+
+QString utf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
 } // namespace
 
 MainWindow::MainWindow(MainWindowParts parts, QWidget* parent)
     : QMainWindow(parent), m_parts(std::move(parts)), m_settings(m_parts.store),
       m_speech(m_parts.session.screen(), m_parts.speech) {
     setObjectName(QStringLiteral("frmMAIN"));
+    if (m_parts.worlds == nullptr) {
+        m_noWorldsFile = std::make_unique<NoWorldsFile>();
+        m_parts.worlds = m_noWorldsFile.get();
+    }
+    m_worlds = new Worlds(*m_parts.worlds, this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -149,20 +174,27 @@ void MainWindow::buildToolsMenu() {
                             QStringLiteral("&Dividi lo schermo durante la lettura"),
                             &ClientSettings::splitWhileReading,
                             &ClientSettings::setSplitWhileReading, &MainWindow::toggleSplit);
+    addCommand(tools, "menu_strumenti_mondi", QStringLiteral("&Mondi..."),
+               QKeySequence(Qt::CTRL | Qt::Key_M), &MainWindow::showWorldsDialog);
     addCommand(tools, "menu_strumenti_ricollegati", QStringLiteral("Ricolle&gati"),
                QKeySequence(Qt::CTRL | Qt::Key_R), &MainWindow::reconnect);
     m_logAction = addToolOption(
         tools, "menu_strumenti_registra", QStringLiteral("Registra la sessio&ne"),
-        &ClientSettings::recordSession, &ClientSettings::setRecordSession, &MainWindow::toggleLog);
-    m_telnet = addToolOption(tools, "menu_strumenti_telnet", QStringLiteral("&Protocollo telnet"),
-                             &ClientSettings::telnetProtocol, &ClientSettings::setTelnetProtocol,
-                             &MainWindow::toggleTelnet);
-    m_utf8 =
-        addToolOption(tools, "menu_strumenti_utf8", QStringLiteral("Codifica UTF-&8"),
-                      &ClientSettings::utf8, &ClientSettings::setUtf8, &MainWindow::toggleEncoding);
+        &ClientSettings::recordSession, &ClientSettings::setRecordSession, &MainWindow::toggleLog,
+        [](World& world, bool on) { world.recordSession = on; });
+    m_telnet =
+        addToolOption(tools, "menu_strumenti_telnet", QStringLiteral("&Protocollo telnet"),
+                      &ClientSettings::telnetProtocol, &ClientSettings::setTelnetProtocol,
+                      &MainWindow::toggleTelnet, [](World& world, bool on) { world.telnet = on; });
+    m_utf8 = addToolOption(tools, "menu_strumenti_utf8", QStringLiteral("Codifica UTF-&8"),
+                           &ClientSettings::utf8, &ClientSettings::setUtf8,
+                           &MainWindow::toggleEncoding, [](World& world, bool on) {
+                               world.encoding = on ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+                           });
     m_ansi = addToolOption(tools, "menu_strumenti_ansi", QStringLiteral("Colori ANS&I"),
                            &ClientSettings::ansiColours, &ClientSettings::setAnsiColours,
-                           &MainWindow::toggleAnsiColours);
+                           &MainWindow::toggleAnsiColours,
+                           [](World& world, bool on) { world.ansiColours = on; });
     m_reading =
         addToolOption(tools, "menu_strumenti_leggi", QStringLiteral("Leggi il testo in arri&vo"),
                       &ClientSettings::readIncomingText, &ClientSettings::setReadIncomingText,
@@ -184,13 +216,109 @@ QAction* MainWindow::addCommand(QMenu* menu, const char* name, const QString& ca
 
 QAction* MainWindow::addToolOption(QMenu* menu, const char* name, const QString& caption,
                                    bool (ClientSettings::*get)() const,
-                                   void (ClientSettings::*set)(bool), void (MainWindow::*apply)()) {
+                                   void (ClientSettings::*set)(bool), void (MainWindow::*apply)(),
+                                   void (*toWorld)(World&, bool)) {
     QAction* action = addCommand(menu, name, caption, {}, apply);
     action->setCheckable(true);
     action->setChecked((m_settings.*get)());
     // Only the player's own change is stored: a default is never written back.
-    connect(action, &QAction::triggered, this, [this, set](bool on) { (m_settings.*set)(on); });
+    connect(action, &QAction::triggered, this, [this, set, toWorld](bool on) {
+        if (toWorld == nullptr || !changeWorldOption(toWorld, on)) {
+            (m_settings.*set)(on);
+        }
+    });
     return action;
+}
+
+bool MainWindow::changeWorldOption(void (*toWorld)(World&, bool), bool on) {
+    const std::string& name = m_parts.session.world();
+    const World* current = name.empty() ? nullptr : m_worlds->find(name);
+    if (current == nullptr) {
+        return false;
+    }
+    World changed = *current;
+    toWorld(changed, on);
+    if (m_worlds->save(changed, name) != Worlds::SaveResult::Saved) {
+        PrintStatus(m_parts.session.screen(), "Non riesco a scrivere " +
+                                                  toCp1252(utf8(m_worlds->location())) +
+                                                  ": la scelta vale solo per questo collegamento.");
+    }
+    return true;
+}
+
+World MainWindow::toolOptions() const {
+    World options;
+    options.telnet = m_settings.telnetProtocol();
+    options.encoding = m_settings.encoding();
+    options.ansiColours = m_settings.ansiColours();
+    options.recordSession = m_settings.recordSession();
+    return options;
+}
+
+World MainWindow::newWorld() const {
+    World world = toolOptions();
+    world.host = fromCp1252(m_settings.defaultHost()).toStdString();
+    world.port = std::string(kDefaultPort);
+    world.tls = false;
+    world.standardText = true;
+    return world;
+}
+
+void MainWindow::showOptions(const World& options) {
+    // Only a change is put in force: the telnet reader starts afresh when switched.
+    const auto mark = [](QAction* action, bool on) {
+        const bool changed = action->isChecked() != on;
+        action->setChecked(on);
+        return changed;
+    };
+    if (mark(m_telnet, options.telnet)) {
+        toggleTelnet();
+    }
+    if (mark(m_utf8, options.encoding == TextEncoding::Utf8)) {
+        toggleEncoding();
+    }
+    if (mark(m_ansi, options.ansiColours)) {
+        toggleAnsiColours();
+    }
+    if (mark(m_logAction, options.recordSession)) {
+        toggleLog();
+    }
+}
+
+void MainWindow::showWorldsDialog() {
+    if (m_worldsDialog == nullptr) {
+        m_worldsDialog = new WorldsDialog(
+            *m_worlds, m_parts.pins, [this] { return newWorld(); }, this);
+    }
+    const std::string chosen = m_worldsDialog->choose();
+    if (!chosen.empty()) {
+        connectToWorld(chosen);
+    }
+}
+
+bool MainWindow::connectToWorld(const std::string& name) {
+    const World* world = m_worlds->find(name);
+    if (world == nullptr) {
+        return false;
+    }
+    // Copied: the request outlives a change the observers may make to the list.
+    const World chosen = *world;
+    m_parts.session.connectToWorld(chosen.name, toCp1252(utf8(chosen.host)), chosen.port,
+                                   chosen.tls ? Transport::Tls : Transport::Plain, chosen.login);
+    return true;
+}
+
+void MainWindow::worldsChanged() {
+    // The world connected may have been changed in the dialog.
+    const std::string& name = m_parts.session.world();
+    if (const World* current = name.empty() ? nullptr : m_worlds->find(name)) {
+        showOptions(*current);
+    }
+}
+
+void MainWindow::worldChanged(const std::string& name) {
+    const World* world = name.empty() ? nullptr : m_worlds->find(name);
+    showOptions(world != nullptr ? *world : toolOptions());
 }
 
 void MainWindow::addSeparator(QMenu* menu, const char* name) {
@@ -212,6 +340,14 @@ void MainWindow::load() {
     m_screen->setFont(font);
     font.setPointSizeF(m_settings.fontSize());
     m_screen->setFont(font);
+
+    if (!m_worlds->load(newWorld())) {
+        PrintStatus(m_parts.session.screen(),
+                    "Il file dei mondi " + toCp1252(utf8(m_worlds->location())) +
+                        " non si legge per intero: resta com'\xE8 finch\xE9 non salvi una "
+                        "modifica in Mondi.");
+    }
+    connect(m_worlds, &Worlds::changed, this, &MainWindow::worldsChanged);
 
     if (!probeMacroFile(m_parts.macroFile)) {
         m_macro->setEnabled(false);
@@ -298,10 +434,17 @@ void MainWindow::focusInEvent(QFocusEvent* event) {
 }
 
 void MainWindow::enterCommand() {
-    // Kept as typed, also when it is refused for want of a connection.
-    m_history.record(toCp1252(m_command->text()));
-    const std::string kept = m_parts.session.enterCommand(toCp1252(m_command->text()));
-    m_command->setText(fromCp1252(kept));
+    // Kept as typed (the history holds UTF-8), also when it is refused for want of a
+    // connection; a Windows-1252 link takes what its code page holds.
+    if (m_parts.session.linkEncoding() == TextEncoding::Utf8) {
+        const std::string typed = m_command->text().toStdString();
+        m_history.record(typed);
+        m_command->setText(QString::fromStdString(m_parts.session.enterUnicodeCommand(typed)));
+    } else {
+        const std::string typed = toCp1252(m_command->text());
+        m_history.record(fromCp1252(typed).toStdString());
+        m_command->setText(fromCp1252(m_parts.session.enterCommand(typed)));
+    }
     m_command->setFocus();
 }
 
@@ -390,7 +533,10 @@ void MainWindow::openLink(const QString& address) {
 }
 
 void MainWindow::reconnect() {
-    m_parts.session.reconnect();
+    // The last world again, with its options as they are now; otherwise the last host.
+    if (!connectToWorld(m_parts.session.lastWorld())) {
+        m_parts.session.reconnect();
+    }
 }
 
 void MainWindow::toggleTelnet() {
@@ -480,6 +626,31 @@ void MainWindow::serverEchoChanged(bool on) {
 
 void MainWindow::focusCommandLine() {
     m_command->setFocus();
+}
+
+void MainWindow::certificateUnknown(const std::string& host, int port,
+                                    const ServerCertificate& certificate) {
+    // Asked from the event loop: the socket's handler returns first.
+    QMetaObject::invokeMethod(
+        this, [this, host, port, certificate] { askAboutCertificate(host, port, certificate); },
+        Qt::QueuedConnection);
+}
+
+void MainWindow::askAboutCertificate(const std::string& host, int port,
+                                     const ServerCertificate& certificate) {
+    if (!m_parts.session.certificatePending()) {
+        return;
+    }
+    if (m_certificateDialog == nullptr) {
+        m_certificateDialog = new CertificateDialog(this);
+    }
+    const bool trusted = m_certificateDialog->ask(fromCp1252(host), port, certificate);
+    // The attempt may have ended while the dialog was open: the session then ignores both.
+    if (trusted) {
+        m_parts.session.trustCertificate();
+    } else {
+        m_parts.session.refuseCertificate();
+    }
 }
 
 } // namespace vesk

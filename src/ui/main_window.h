@@ -4,12 +4,15 @@
 #include "core/running_log.h"
 #include "core/session.h"
 #include "core/speech_reader.h"
+#include "core/world.h"
+#include "platform/certificate_pins.h"
 #include "platform/cursor_position.h"
 #include "platform/file_dialog.h"
 #include "platform/font_dialog.h"
 #include "platform/settings_store.h"
 #include "platform/shell.h"
 #include "platform/speech.h"
+#include "platform/worlds_store.h"
 #include "ui/client_settings.h"
 #include "ui/transcript_commands.h"
 
@@ -27,11 +30,14 @@ class QMenu;
 namespace vesk {
 
 class AboutDialog;
+class CertificateDialog;
 class ConnectDialog;
 class FindBar;
 class MacroDialog;
 class ReplyDialog;
 class ScreenView;
+class Worlds;
+class WorldsDialog;
 
 // What the main window works with, all owned by the caller.
 struct MainWindowParts {
@@ -49,6 +55,10 @@ struct MainWindowParts {
     std::filesystem::path logFolder = {};
     // The voice that reads arriving text; none means that no speech service is there.
     Speech* speech = nullptr;
+    // The saved worlds' file; none: no world is kept.
+    WorldsStore* worlds = nullptr;
+    // The trusted certificates, which "Mondi" can forget.
+    CertificatePins* pins = nullptr;
 };
 
 // frmMAIN: the transcript above the command line, and the menu. The checked and enabled
@@ -69,6 +79,10 @@ public:
 
     // The command line's history; suspended while the server hides what is typed.
     CommandHistory& commandHistory() { return m_history; }
+    // The saved worlds; the session names the one connected (Session::world()).
+    Worlds& worlds() { return *m_worlds; }
+    // The connect request to the saved world of that name; false when there is none.
+    bool connectToWorld(const std::string& name);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -81,9 +95,18 @@ private:
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption,
                         const QKeySequence& key, void (MainWindow::*command)());
     // A checkable item of the Strumenti menu, set from its option and storing its changes.
+    // While a world is connected its own option changes instead (toWorld, when given).
     QAction* addToolOption(QMenu* menu, const char* name, const QString& caption,
                            bool (ClientSettings::*get)() const, void (ClientSettings::*set)(bool),
-                           void (MainWindow::*apply)());
+                           void (MainWindow::*apply)(), void (*toWorld)(World&, bool) = nullptr);
+    bool changeWorldOption(void (*toWorld)(World&, bool), bool on);
+    // The options of [strumenti], as a world's; and a new world's fields.
+    World toolOptions() const;
+    World newWorld() const;
+    // Checks the options' items and puts them in force.
+    void showOptions(const World& options);
+    void showWorldsDialog();
+    void worldsChanged();
     void addSeparator(QMenu* menu, const char* name);
     void load();
     void placeAtDesignPlace();
@@ -119,6 +142,11 @@ private:
     void autoReplyChanged(bool on) override;
     void serverEchoChanged(bool on) override;
     void focusCommandLine() override;
+    void worldChanged(const std::string& name) override;
+    void certificateUnknown(const std::string& host, int port,
+                            const ServerCertificate& certificate) override;
+    void askAboutCertificate(const std::string& host, int port,
+                             const ServerCertificate& certificate);
 
     MainWindowParts m_parts;
     ClientSettings m_settings;
@@ -145,6 +173,10 @@ private:
     ReplyDialog* m_replyDialog = nullptr;
     MacroDialog* m_macroDialog = nullptr;
     AboutDialog* m_aboutDialog = nullptr;
+    CertificateDialog* m_certificateDialog = nullptr;
+    WorldsDialog* m_worldsDialog = nullptr;
+    std::unique_ptr<WorldsStore> m_noWorldsFile;
+    Worlds* m_worlds = nullptr;
 };
 
 } // namespace vesk

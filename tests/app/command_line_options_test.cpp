@@ -1,5 +1,7 @@
 #include "app/command_line_options.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +27,7 @@ TEST(CommandLineOptionsTest, AHostOrATelnetLinkConnectsAtStart) {
         QStringList words;
         std::string host;
         std::string port;
+        bool tls = false;
     };
     const std::vector<Case> cases = {
         {{"telnet://127.0.0.1:4000"}, "127.0.0.1", "4000"},
@@ -44,14 +47,22 @@ TEST(CommandLineOptionsTest, AHostOrATelnetLinkConnectsAtStart) {
         {{" "}, " ", "8010"},
         {{QStringLiteral("citt\u00E0"), "4000"}, "citt\xE0", "4000"},
         {{"--", "mud.example.org"}, "mud.example.org", "8010"},
+        {{"telnets://mud.example.org:4000"}, "mud.example.org", "4000", true},
+        {{"TELNETS://127.0.0.1:992/"}, "127.0.0.1", "992", true},
     };
     for (const Case& c : cases) {
         const CommandLineOptions options = parse(c.words);
         ASSERT_EQ(options.action, Action::Start) << c.words.join(' ').toStdString();
         ASSERT_TRUE(options.connectTo.has_value()) << c.words.join(' ').toStdString();
-        EXPECT_EQ(*options.connectTo, (ConnectTarget{c.host, c.port}))
+        EXPECT_EQ(*options.connectTo, (ConnectTarget{c.host, c.port, c.tls}))
+            << c.words.join(' ').toStdString();
+        // Only one word alone may name a saved world.
+        const QStringList words = c.words.filter(QRegularExpression(QStringLiteral("^(?!--$)")));
+        EXPECT_EQ(options.world.has_value(),
+                  words.size() == 1 && !words.first().contains(QStringLiteral("://")))
             << c.words.join(' ').toStdString();
     }
+    EXPECT_EQ(parse({QStringLiteral("Il Mio Gioco")}).world, QStringLiteral("Il Mio Gioco"));
 }
 
 TEST(CommandLineOptionsTest, HelpAndVersionAnswerWhateverFollows) {
@@ -60,7 +71,8 @@ TEST(CommandLineOptionsTest, HelpAndVersionAnswerWhateverFollows) {
     EXPECT_EQ(parse({"--version"}).action, Action::ShowVersion);
     EXPECT_EQ(parse({"-v"}).action, Action::ShowVersion);
     EXPECT_TRUE(CommandLineHelp().startsWith(
-        QStringLiteral("Uso: vesk [telnet://HOST[:PORTA][/] | HOST [PORTA]]\n")));
+        QStringLiteral("Uso: vesk [telnet://HOST[:PORTA][/] | telnets://HOST:PORTA[/] | NOME | "
+                       "HOST [PORTA]]\n")));
 }
 
 TEST(CommandLineOptionsTest, AnArgumentThatCannotBeReadFailsWithOneLine) {
@@ -73,6 +85,9 @@ TEST(CommandLineOptionsTest, AnArgumentThatCannotBeReadFailsWithOneLine) {
         {{"-x"}, "opzione sconosciuta: -x"},
         {{"ftp://x"}, "solo i collegamenti telnet://, non ftp://x"},
         {{"http://mud.example.org:4000"}, "non http://mud.example.org:4000"},
+        {{"telnets://mud.example.org"}, "telnets:// vuole la porta"},
+        {{"telnets://mud.example.org/"}, "telnets:// vuole la porta"},
+        {{"telnets://user@mud.example.org:992"}, "si attende telnets://HOST:PORTA"},
         {{"telnet://"}, "collegamento non valido"},
         {{"telnet://mud.example.org:99999"}, "collegamento non valido"},
         {{"telnet://user@mud.example.org"}, "collegamento non valido"},

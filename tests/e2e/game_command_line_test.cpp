@@ -1,9 +1,12 @@
 #include "player_fixture.h"
 
 #include "app/version.h"
+#include "support/loopback_server.h"
+#include "support/test_certificates.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 
 namespace vesk::test {
 namespace {
@@ -61,6 +64,45 @@ TEST_F(ProgramTest, AGameOnTheCommandLineIsJoinedAtStart) {
     }
 }
 
+TEST_F(ProgramTest, ASavedWorldOrATelnetsLinkIsJoinedAtStart) {
+    const TestCertificates certificates;
+    if (!certificates.ready()) {
+        GTEST_SKIP() << "no test certificates: " << certificates.failure().toStdString();
+    }
+    LoopbackServer server(certificates.selfSigned().serverConfiguration());
+    const QString data = m_home.filePath(QStringLiteral("data/vesk/"));
+    {
+        // Trusted before, so that nothing asks; the world logs in with a name.
+        QSettings pins(data + QStringLiteral("certificati.ini"), QSettings::IniFormat);
+        pins.setValue(QStringLiteral("certificati/127.0.0.1_") + QString::number(server.port()),
+                      QString::fromStdString(certificates.selfSigned().fingerprint));
+        QSettings worlds(data + QStringLiteral("mondi.ini"), QSettings::IniFormat);
+        worlds.beginGroup(QStringLiteral("mondo.Prova"));
+        worlds.setValue(QStringLiteral("Host"), QStringLiteral("127.0.0.1"));
+        worlds.setValue(QStringLiteral("Porta"), QString::number(server.port()));
+        worlds.setValue(QStringLiteral("TLS"), QStringLiteral("1"));
+        worlds.setValue(QStringLiteral("Accesso"), QStringLiteral("Gandalf"));
+    }
+    const QStringList forms[] = {
+        {QStringLiteral("Prova")},
+        {QStringLiteral("telnets://127.0.0.1:") + QString::number(server.port())},
+    };
+    for (const QStringList& arguments : forms) {
+        QProcess program;
+        ASSERT_NO_FATAL_FAILURE(start(program, arguments, true));
+        // The handshake is over once the server takes the client.
+        EXPECT_TRUE(server.acceptClient()) << arguments.join(' ').toStdString() << ": "
+                                           << program.readAllStandardError().toStdString();
+        if (arguments.first() == QStringLiteral("Prova")) {
+            EXPECT_TRUE(server.waitForReceived(9));
+            EXPECT_EQ(server.received(), "Gandalf\r\n");
+        }
+        EXPECT_EQ(program.state(), QProcess::Running);
+        program.kill();
+        program.waitForFinished(kWaitTimeoutMs);
+    }
+}
+
 TEST_F(ProgramTest, AnswersAndMistakesNeedNoDisplay) {
     // Without any display a window cannot open: the program would end with the desktop
     // message and status 1 had it tried.
@@ -73,6 +115,10 @@ TEST_F(ProgramTest, AnswersAndMistakesNeedNoDisplay) {
     const Case cases[] = {
         {{QStringLiteral("--bogus")}, 2, {}, QStringLiteral("vesk: opzione sconosciuta: --bogus")},
         {{QStringLiteral("ftp://x")}, 2, {}, QStringLiteral("vesk: si aprono solo")},
+        {{QStringLiteral("telnets://127.0.0.1")},
+         2,
+         {},
+         QStringLiteral("vesk: un collegamento telnets:// vuole la porta")},
         {{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
          2,
          {},

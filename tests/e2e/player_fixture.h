@@ -60,7 +60,8 @@ protected:
         save = saveDialog.get();
         client = std::make_unique<Client>(ClientSetup{
             settingsFile(), programFolder(), QVersionNumber(0, 0, 7), [this] { ++quits; },
-            std::move(saveDialog), nullptr, programFolder() / "log"});
+            std::move(saveDialog), nullptr, programFolder() / "log", nullptr,
+            programFolder() / "dati", extraAuthorities()});
         window().show();
         window().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
@@ -68,6 +69,8 @@ protected:
 
     // What the game speaks beyond its quiet defaults.
     virtual QStringList gameOptions() const { return {}; }
+    // Authorities the client trusts beside the system's.
+    virtual QList<QSslCertificate> extraAuthorities() const { return {}; }
     // Settings the player chose before this start of the client.
     virtual void prepareSettings(QtSettingsStore& /*store*/) {}
 
