@@ -96,7 +96,7 @@ TEST(CommandLineOptionsTest, AnArgumentThatCannotBeReadFailsWithOneLine) {
     const std::vector<Case> cases = {
         {{"--bogus"}, "opzione sconosciuta: --bogus"},
         {{"-x"}, "opzione sconosciuta: -x"},
-        {{"ftp://x"}, "solo i collegamenti telnet://, non ftp://x"},
+        {{"ftp://x"}, "solo i collegamenti telnet:// e telnets://, non ftp://x"},
         {{"http://mud.example.org:4000"}, "non http://mud.example.org:4000"},
         {{"telnets://mud.example.org"}, "telnets:// vuole la porta"},
         {{"telnets://mud.example.org/"}, "telnets:// vuole la porta"},

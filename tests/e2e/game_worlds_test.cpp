@@ -155,10 +155,8 @@ TEST_F(WorldsPlayerTest, AnnullaSendsNothingAndPinsNothing) {
                                 server.portText() + " annullato.",
                             mark))
         << screenText().substr(mark);
-    // The server may or may not have finished its side of the handshake by then.
-    if (server.acceptClient()) {
-        EXPECT_TRUE(server.waitForClientGone());
-    }
+    // The handshake stopped at the question: the server never had a client to hear from.
+    EXPECT_FALSE(server.hasPendingClient());
     EXPECT_EQ(server.received(), "");
     EXPECT_FALSE(QFile::exists(dataFile("certificati.ini")));
 }

@@ -80,8 +80,9 @@ struct RefusalCase {
 class QtSocketRefusalTest : public QtSocketTlsTest,
                             public ::testing::WithParamInterface<RefusalCase> {};
 
-// The handshake stops at the refused certificate: nothing reaches the server until the
-// certificate is trusted, and then the same connection goes on.
+// The handshake stops at the refused certificate: the server's side of it does not end,
+// and nothing reaches the server, until the certificate is trusted; then the same
+// connection goes on.
 TEST_P(QtSocketRefusalTest, WaitsForTrustBeforeAnythingIsSent) {
     const CertificateFiles& files =
         GetParam().selfSigned ? certificates().selfSigned() : certificates().authoritySigned();
@@ -94,10 +95,11 @@ TEST_P(QtSocketRefusalTest, WaitsForTrustBeforeAnythingIsSent) {
     EXPECT_NE(socket.State(), kSocketConnected);
     EXPECT_EQ(socket.TlsProtocol(), "");
     socket.SendData("prima\r\n");
+    EXPECT_FALSE(server->hasPendingClient());
 
+    socket.TrustCertificate();
     ASSERT_TRUE(server->acceptClient());
     server->send("Benvenuto.\r\n");
-    socket.TrustCertificate();
     ASSERT_TRUE(waitUntil([&] { return log.data == "Benvenuto.\r\n"; }));
     EXPECT_EQ(log.outline(), (std::vector<std::string>{"certificate", "connect", "data"}));
     socket.SendData("dopo\r\n");
@@ -118,11 +120,10 @@ TEST_F(QtSocketTlsTest, ClosingAtTheQuestionSendsNothing) {
     serve(certificates().selfSigned());
     connectTls();
     ASSERT_TRUE(waitUntil([&] { return log.has("certificate"); }));
-    ASSERT_TRUE(server->acceptClient());
     socket.Close();
     EXPECT_EQ(socket.State(), kSocketClosed);
-    ASSERT_TRUE(server->waitForClientGone());
-    EXPECT_EQ(server->received(), "");
+    // The handshake never ended: the server has no client to hear from.
+    EXPECT_FALSE(server->hasPendingClient());
     EXPECT_EQ(log.events, std::vector<std::string>{"certificate"});
 }
 
