@@ -1,4 +1,4 @@
-#include "core/incoming.h"
+#include "core/wire/incoming.h"
 #include "fuzz_support.h"
 
 #include <algorithm>

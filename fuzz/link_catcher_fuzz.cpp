@@ -1,4 +1,4 @@
-#include "core/link_catcher.h"
+#include "core/game/link_catcher.h"
 #include "fuzz_support.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "core/auto_reply.h"
-#include "core/incoming.h"
-#include "core/link_catcher.h"
-#include "core/process_incoming.h"
-#include "core/screen.h"
+#include "core/game/auto_reply.h"
+#include "core/game/link_catcher.h"
+#include "core/transcript/screen.h"
+#include "core/wire/incoming.h"
+#include "core/wire/process_incoming.h"
 #include "fuzz_support.h"
 
 #include <algorithm>

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/ports/speech.h"
+#include "core/speech/speech_queue.h"
+#include "core/transcript/screen.h"
+
+#include <string_view>
+
+namespace vesk {
+
+inline constexpr std::string_view kSpeechMissingMessage =
+    "Lettura del testo non disponibile: manca il servizio di sintesi vocale.";
+
+// Speaks what is appended to the transcript while it is on, one line after the other.
+class SpeechReader : private SpeechEvents {
+public:
+    // Without a speech (nullptr) the reader behaves as if the service were missing.
+    SpeechReader(Screen& screen, Speech* speech);
+    ~SpeechReader() override;
+    SpeechReader(const SpeechReader&) = delete;
+    SpeechReader& operator=(const SpeechReader&) = delete;
+
+    bool enabled() const { return m_enabled; }
+    // Turning it on without a usable voice writes one status line; the reader then stays
+    // on and silent.
+    void setEnabled(bool on);
+    void setRate(double rate);
+    // Stops the voice at once and forgets what was waiting.
+    void silence();
+
+private:
+    void appended(const Screen::Change& change);
+    void feed();
+    void onSpeechReady() override;
+
+    Screen& m_screen;
+    Speech* m_speech;
+    int m_observer;
+    SpeechQueue m_queue;
+    bool m_enabled = false;
+    bool m_usable = false;
+    bool m_speaking = false;
+};
+
+} // namespace vesk
