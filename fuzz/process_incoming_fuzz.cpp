@@ -1,9 +1,9 @@
 #include "core/game/auto_reply.h"
-#include "core/game/link_catcher.h"
 #include "core/transcript/screen.h"
 #include "core/wire/incoming.h"
-#include "core/wire/process_incoming.h"
 #include "fuzz_support.h"
+#include "support/reference/catch_link.h"
+#include "support/reference/process_incoming.h"
 
 #include <algorithm>
 #include <optional>

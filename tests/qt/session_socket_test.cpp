@@ -1,7 +1,7 @@
 #include "qt/session_fixture.h"
 #include "support/case_name.h"
 
-#include "core/wire/process_incoming.h"
+#include "support/reference/process_incoming.h"
 
 #include <functional>
 #include <ostream>

@@ -8,13 +8,6 @@ bool hasLinkTrigger(std::string_view batch) {
     return contains(batch, "sussurra") || contains(batch, "dice");
 }
 
-std::optional<std::string> CatchLink(std::string_view batch, std::string_view marker) {
-    if (!hasLinkTrigger(batch)) {
-        return std::nullopt;
-    }
-    return lastWordWith(batch, marker);
-}
-
 std::optional<std::string> lastWordWith(std::string_view batch, std::string_view marker) {
     // The last occurrence of the marker lies in the last word that holds it, since a
     // marker has no space. Forward searches, as they skip ahead far faster than rfind.

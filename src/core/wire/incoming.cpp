@@ -92,14 +92,6 @@ std::string removeIacNop(std::string_view batch) {
     return eraseAll(batch, kIacNop);
 }
 
-std::string WrapLine(std::string_view line) {
-    std::string out;
-    out.reserve(line.size() + (line.size() / kScreenColumns) * 3);
-    appendWrapped<TextEncoding::Windows1252>(out, line,
-                                             columnsBytes<TextEncoding::Windows1252>(line));
-    return out;
-}
-
 std::string FormatBatch(std::string_view batch, TextEncoding encoding, AttributeChanges* changes) {
     const auto format = [&](FollowFormat* follow) {
         return encoding == TextEncoding::Utf8

@@ -4,8 +4,6 @@
 #include "core/text/byte_text.h"
 #include "core/wire/incoming.h"
 
-#include <utility>
-
 namespace vesk {
 
 namespace {
@@ -18,12 +16,6 @@ bool opensUnformatted(std::string_view batch) {
 }
 
 } // namespace
-
-void ProcessIncoming(Screen& screen, std::string batch, Clipboard& clipboard,
-                     const ReplySettings& reply, const LineSender& send) {
-    removeIacNopUnlessFirst(screen, batch);
-    processIncomingText(screen, std::move(batch), clipboard, reply, send);
-}
 
 void removeIacNopUnlessFirst(const Screen& screen, std::string& batch) {
     if (!screen.empty() && batch.find(kIacNop.front()) != std::string::npos) {

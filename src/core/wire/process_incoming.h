@@ -14,18 +14,13 @@ namespace vesk {
 
 using LineSender = std::function<void(std::string_view line)>;
 
-// One received batch on its way to the screen: IAC NOP removal, then
-// processIncomingText. An empty screen takes the batch as received.
-void ProcessIncoming(Screen& screen, std::string batch, Clipboard& clipboard,
-                     const ReplySettings& reply, const LineSender& send);
-
 // The IAC NOP pairs taken out of a batch, except on an empty screen, which shows the
 // batch as received.
 void removeIacNopUnlessFirst(const Screen& screen, std::string& batch);
 
-// The text's part of ProcessIncoming: link catching, formatting (unless the batch opens
-// with "!", "%" or '"'), the append in the given encoding, and last the auto-reply's
-// lines handed to send. An empty screen takes the batch as received.
+// A received batch's text on its way to the screen: link catching, formatting (unless the batch
+// opens with "!", "%" or '"'), the append in the given encoding, and last the auto-reply's lines
+// handed to send. An empty screen takes the batch as received.
 //
 // With `colours` (the ANSI reader's changes for this text) the changes follow the text
 // through the formatting to the screen, moved where they lie; the text itself is

@@ -21,7 +21,7 @@ namespace vesk {
 //   4. the ANSI reader, when colours are on: escape codes out, their colours beside;
 //   5. processIncomingText, from the link catcher on.
 // A batch that a reader empties goes no further. With the protocol off and
-// Windows-1252 this is exactly ProcessIncoming.
+// Windows-1252 only stages 2 and 5 act.
 class ReceivePipeline {
 public:
     ReceivePipeline(Screen& screen, Clipboard& clipboard);

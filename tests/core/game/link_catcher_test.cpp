@@ -1,4 +1,4 @@
-#include "core/game/link_catcher.h"
+#include "support/reference/catch_link.h"
 
 #include <gtest/gtest.h>
 

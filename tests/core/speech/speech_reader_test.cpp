@@ -1,8 +1,8 @@
 #include "core/speech/speech_reader.h"
 
-#include "core/wire/process_incoming.h"
 #include "support/fake_clipboard.h"
 #include "support/recording_speech.h"
+#include "support/reference/process_incoming.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "core/wire/incoming.h"
+#include "support/reference/wrap_line.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
              "\t" + std::string(79, 'a') + " \r\n\t\t"}),
     nameOf);
 
+// The formatter cuts every line longer than 80 characters as the rule does.
+TEST_P(Wrap, IsHowTheFormatterCutsALongLine) {
+    EXPECT_EQ(FormatBatch(GetParam().in), GetParam().out + "\r\n");
+}
+
 TEST(Wrap, KeepsEveryCharacterOfAVeryLongLine) {
     // Past 8000 characters (100 pieces) the cutting simply goes on.
     const auto line = digits(8000 * 3 + 7, '1');
@@ -90,6 +96,7 @@ TEST(Wrap, KeepsEveryCharacterOfAVeryLongLine) {
     }
     EXPECT_EQ(joined, line);
     EXPECT_EQ(rows, 301u);
+    EXPECT_EQ(FormatBatch(line), wrapped + "\r\n");
 }
 
 class Format : public testing::TestWithParam<Case> {};

@@ -1,4 +1,4 @@
-#include "core/wire/process_incoming.h"
+#include "support/reference/process_incoming.h"
 
 #include "support/fake_clipboard.h"
 

@@ -1,5 +1,5 @@
-#include "core/wire/process_incoming.h"
 #include "core/wire/receive_pipeline.h"
+#include "support/reference/process_incoming.h"
 
 #include "support/fake_clipboard.h"
 
