@@ -111,6 +111,10 @@ private:
     void logFailed();
     void toggleReading();
     void silenceSpeech();
+    // Says the new state of a checkable item the player chose, while reading is on.
+    void sayToggled(QAction* item);
+    // F10: into the menu bar, at its first menu.
+    void openMenuBar();
 
     // SessionObserver
     void captionChanged(const std::string& caption) override;

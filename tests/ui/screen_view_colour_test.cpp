@@ -109,7 +109,7 @@ TEST_F(ScreenViewColours, SelectionAndFoundTextKeepTheirColoursOverAnyLook) {
     } cases[] = {
         {"selection", true, palette.color(QPalette::Highlight),
          palette.color(QPalette::HighlightedText)},
-        {"found text", false, kMatchBackground, kTranscriptColor},
+        {"found text", false, kFoundColours.background, kFoundColours.text},
     };
     for (const auto& marked : cases) {
         SCOPED_TRACE(marked.name);

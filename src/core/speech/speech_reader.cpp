@@ -1,6 +1,7 @@
 #include "core/speech/speech_reader.h"
 
 #include <string_view>
+#include <utility>
 
 namespace vesk {
 
@@ -45,10 +46,26 @@ void SpeechReader::setRate(double rate) {
 
 void SpeechReader::silence() {
     m_queue.clear();
+    m_announcements.clear();
     if (m_speaking) {
         m_speaking = false;
         m_speech->stop();
     }
+}
+
+void SpeechReader::announce(std::string_view text) {
+    if (!m_usable || text.empty()) {
+        return;
+    }
+    m_announcements.emplace_back(text);
+    feed();
+}
+
+void SpeechReader::disableAfter(std::string_view lastWords) {
+    silence();
+    announce(lastWords);
+    m_enabled = false;
+    m_usable = false;
 }
 
 void SpeechReader::appended(const Screen::Change& change) {
@@ -63,6 +80,13 @@ void SpeechReader::appended(const Screen::Change& change) {
 
 void SpeechReader::feed() {
     if (m_speaking) {
+        return;
+    }
+    if (!m_announcements.empty()) {
+        m_speaking = true;
+        const std::string text = std::move(m_announcements.front());
+        m_announcements.pop_front();
+        m_speech->say(text);
         return;
     }
     if (auto line = m_queue.next()) {

@@ -4,6 +4,8 @@
 #include "core/speech/speech_queue.h"
 #include "core/transcript/screen.h"
 
+#include <deque>
+#include <string>
 #include <string_view>
 
 namespace vesk {
@@ -27,6 +29,12 @@ public:
     void setRate(double rate);
     // Stops the voice at once and forgets what was waiting.
     void silence();
+    // Says a short text of the client's own (what a choice of the player changed) before
+    // the lines waiting, which are kept; nothing while reading is off or has no voice.
+    void announce(std::string_view text);
+    // Turns reading off: the voice stops, what was waiting is dropped, and `lastWords`
+    // alone is said.
+    void disableAfter(std::string_view lastWords);
 
 private:
     void appended(const Screen::Change& change);
@@ -37,6 +45,7 @@ private:
     Speech* m_speech;
     int m_observer;
     SpeechQueue m_queue;
+    std::deque<std::string> m_announcements;
     bool m_enabled = false;
     bool m_usable = false;
     bool m_speaking = false;

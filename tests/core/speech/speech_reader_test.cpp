@@ -185,6 +185,36 @@ TEST_F(SpeechReaderTest, OffSpeaksNothingAndTurningOffSilences) {
     EXPECT_EQ(m_screen.text(), "x\r\nuno\r\ndue\r\ntre\r\nquattro\r\n");
 }
 
+TEST_F(SpeechReaderTest, AnAnnouncementGoesBeforeTheWaitingLinesAndKeepsThem) {
+    m_reader.announce("spento");
+    receive("uno\r\n");
+    EXPECT_TRUE(m_speech.spoken.empty());
+
+    m_reader.setEnabled(true);
+    receive("due\r\ntre\r\n");
+    m_reader.announce("Colori ANSI, attivo");
+    m_reader.announce("Codifica UTF-8, disattivo");
+    EXPECT_EQ(spokenToTheEnd(),
+              (Lines{"due", "Colori ANSI, attivo", "Codifica UTF-8, disattivo", "tre"}));
+    m_reader.announce("");
+    EXPECT_FALSE(m_speech.speaking);
+}
+
+TEST_F(SpeechReaderTest, TurningOffAfterLastWordsSaysThemAlone) {
+    m_reader.setEnabled(true);
+    receive("uno\r\ndue\r\n");
+    m_reader.announce("Colori ANSI, attivo");
+    m_reader.disableAfter("Leggi il testo in arrivo, disattivo");
+    EXPECT_EQ(m_speech.stops, 1);
+    EXPECT_FALSE(m_reader.enabled());
+    receive("tre\r\n");
+    m_reader.announce("Colori ANSI, disattivo");
+    EXPECT_EQ(spokenToTheEnd(), (Lines{"uno", "Leggi il testo in arrivo, disattivo"}));
+    // Already off: nothing more is said.
+    m_reader.disableAfter("di nuovo");
+    EXPECT_EQ(spokenToTheEnd().size(), 2u);
+}
+
 TEST(SpeechReader, AMissingServiceIsOneStatusLineEachTimeItIsTurnedOn) {
     test::RecordingSpeech missing;
     missing.usable = false;
