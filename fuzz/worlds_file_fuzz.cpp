@@ -1,4 +1,4 @@
-#include "core/worlds_file.h"
+#include "core/session/worlds_file.h"
 #include "fuzz_support.h"
 
 #include <string>

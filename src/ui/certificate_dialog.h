@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/server_certificate.h"
+#include "core/ports/server_certificate.h"
 
 #include <QDialog>
 #include <QString>

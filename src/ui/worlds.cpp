@@ -1,6 +1,6 @@
 #include "ui/worlds.h"
 
-#include "core/connect_fields.h"
+#include "core/session/connect_fields.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/world.h"
-#include "platform/worlds_store.h"
+#include "core/session/world.h"
+#include "ui/ports/worlds_store.h"
 
 #include <QObject>
 

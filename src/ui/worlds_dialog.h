@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/world.h"
-#include "platform/certificate_pins.h"
+#include "core/ports/certificate_pins.h"
+#include "core/session/world.h"
 #include "ui/worlds.h"
 
 #include <QDialog>

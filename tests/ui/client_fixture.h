@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/session.h"
-#include "platform/qt/qt_certificate_pins.h"
-#include "platform/qt/qt_clipboard.h"
-#include "platform/qt/qt_settings_store.h"
-#include "platform/qt/qt_socket.h"
-#include "platform/qt/qt_worlds_store.h"
+#include "core/session/session.h"
+#include "qt/qt_certificate_pins.h"
+#include "qt/qt_clipboard.h"
+#include "qt/qt_settings_store.h"
+#include "qt/qt_socket.h"
+#include "qt/qt_worlds_store.h"
 #include "qt_text/encoded_text.h"
 #include "support/loopback_server.h"
 #include "support/recording_speech.h"
