@@ -120,6 +120,8 @@ std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem
     const QString settings = QString::fromStdU16String((folder / "tarnvik.ini").u16string());
     QtSettingsStore(settings).write("strumenti", "RegistraSessione", options.log ? "1" : "0");
     QtSettingsStore(settings).write("strumenti", "LeggiTesto", options.reading ? "1" : "0");
+    QtSettingsStore(settings).write("strumenti", "FormatoStandard",
+                                    options.standardFormat ? "1" : "0");
     auto speech = std::make_unique<InstantSpeech>();
     const InstantSpeech& voice = *speech;
     std::filesystem::remove_all(folder / "log");

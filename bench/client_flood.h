@@ -52,6 +52,8 @@ struct FloodOptions {
     int rowsBefore = 0;
     // What the link speaks.
     TextEncoding encoding = TextEncoding::Windows1252;
+    // "Formato standard dei MUD" on.
+    bool standardFormat = false;
 };
 
 // The whole client, its main window shown, connected to the game: from the connect

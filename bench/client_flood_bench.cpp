@@ -4,11 +4,12 @@
 // in UTF-8, the client with the view split, with the running log on and with arriving text
 // read aloud beside none of them, and the client's start-up time:
 //
-//   vesk_client_bench [--flood-mb N] [--runs N] [--only comforts|utf8|colours]
+//   vesk_client_bench [--flood-mb N] [--runs N] [--only comforts|utf8|colours|standard]
 //
 // 50 MiB and 3 runs unless given; "--only comforts" measures the options' cost alone,
 // "--only utf8" the flood read as UTF-8 beside Windows-1252 alone, "--only colours" the
-// client with colours against the client without, run after run.
+// client with colours against the client without, run after run, "--only standard" the
+// client in the MUD servers' standard format against the client without it.
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM names another (xcb under Xvfb:
 // tools/bench.sh). `nc` is left out where it is not installed.
@@ -40,6 +41,7 @@ constexpr double kUtf8RatioTarget = 1.2;
 constexpr double kSplitRatioTarget = 1.10;
 constexpr double kLogRatioTarget = 1.20;
 constexpr double kReadingRatioTarget = 1.10;
+constexpr double kStandardRatioTarget = 1.10;
 constexpr double kMebibyte = 1024.0 * 1024.0;
 
 struct Spread {
@@ -171,6 +173,41 @@ int measureColours(int runs, quint16 plainPort, quint16 colouredPort, const QStr
     return 0;
 }
 
+// The client in the standard format beside the client without it on the same flood, the
+// order turned every run; time, processor time and memory per byte received.
+int measureStandardFormat(int runs, quint16 port, const QString& folder) {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    std::vector<double> memory;
+    std::printf("  run  contract s  contract cpu s  standard s  standard cpu s  standard/contract"
+                "  cpu ratio  memory standard/contract\n");
+    for (int run = 0; run < runs; ++run) {
+        std::optional<ClientFlood> floods[2];
+        for (int k = 0; k < 2; ++k) {
+            const int kind = (run + k) % 2;
+            floods[kind] =
+                readFloodInClient(port, folder.toStdU16String(), {.standardFormat = kind == 1});
+        }
+        if (!floods[0] || !floods[1]) {
+            return fail("a client did not see the flood end");
+        }
+        const ClientFlood& contract = *floods[0];
+        const ClientFlood& standard = *floods[1];
+        wall.push_back(standard.seconds / contract.seconds);
+        cpu.push_back(standard.cpuSeconds / contract.cpuSeconds);
+        memory.push_back(static_cast<double>(standard.peakBytes - standard.baselineBytes) /
+                         static_cast<double>(contract.peakBytes - contract.baselineBytes));
+        std::printf("  %3d %11.3f %15.3f %11.3f %15.3f %18.2f %10.2f %25.2f\n", run + 1,
+                    contract.seconds, contract.cpuSeconds, standard.seconds, standard.cpuSeconds,
+                    wall.back(), cpu.back(), memory.back());
+        std::fflush(stdout);
+    }
+    printRatio("client time, standard / contract", wall, kStandardRatioTarget);
+    printRatio("client CPU, standard / contract", cpu);
+    printRatio("memory, standard / contract", memory);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +224,7 @@ int main(int argc, char** argv) {
     bool comfortsOnly = false;
     bool utf8Only = false;
     bool coloursOnly = false;
+    bool standardOnly = false;
     for (qsizetype i = 1; i < args.size(); i += 2) {
         if (i + 1 < args.size() && args[i] == QLatin1String("--flood-mb")) {
             floodMb = args[i + 1];
@@ -201,9 +239,12 @@ int main(int argc, char** argv) {
         } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
                    args[i + 1] == QLatin1String("colours")) {
             coloursOnly = true;
+        } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
+                   args[i + 1] == QLatin1String("standard")) {
+            standardOnly = true;
         } else {
             return fail("usage: vesk_client_bench [--flood-mb N] [--runs N] [--only "
-                        "comforts|utf8|colours]");
+                        "comforts|utf8|colours|standard]");
         }
     }
 
@@ -243,6 +284,9 @@ int main(int argc, char** argv) {
                 qPrintable(QApplication::platformName()), transparentHugePages().c_str());
     if (coloursOnly) {
         return measureColours(runs, game.port(), colouredGame.port(), folder.path());
+    }
+    if (standardOnly) {
+        return measureStandardFormat(runs, game.port(), folder.path());
     }
     std::printf("  run    plain s      nc s  client s  client/plain  client/nc  "
                 "faults/MiB  memory/byte  colour s  colour/client  utf-8 s  utf-8/client\n");

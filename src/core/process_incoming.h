@@ -23,6 +23,10 @@ void ProcessIncoming(Screen& screen, std::string batch, Clipboard& clipboard,
 // batch as received.
 void removeIacNopUnlessFirst(const Screen& screen, std::string& batch);
 
+// The link catcher's four passes over received text, in order; each may set the
+// clipboard.
+void catchLinks(std::string_view text, Clipboard& clipboard, TextEncoding encoding);
+
 // The text's part of ProcessIncoming: link catching, formatting (unless the batch opens
 // with "!", "%" or '"'), the append in the given encoding, and last the auto-reply's
 // lines handed to send. An empty screen takes the batch as received.

@@ -1,5 +1,7 @@
 #include "core/receive_pipeline.h"
 
+#include "core/standard_text.h"
+
 #include <utility>
 
 namespace vesk {
@@ -12,6 +14,14 @@ void ReceivePipeline::restart(TextEncoding encoding) {
     m_telnetReader.reset();
     m_utf8Decoder.reset();
     m_ansiReader.reset();
+    m_standardIncoming.reset();
+}
+
+void ReceivePipeline::setStandardFormat(bool on) {
+    if (on != m_standardFormat) {
+        m_standardFormat = on;
+        m_standardIncoming.reset();
+    }
 }
 
 void ReceivePipeline::setTelnet(bool on) {
@@ -38,6 +48,14 @@ void ReceivePipeline::receive(std::string batch, const ReplySettings& reply, con
         // would take it out.
         removeIacNopUnlessFirst(m_screen, batch);
     }
+    if (m_standardFormat) {
+        auto read = readStandardText(batch);
+        m_bells += read.bells;
+        batch = std::move(read.text);
+        if (batch.empty()) {
+            return;
+        }
+    }
     const ReplySettings* replyUsed = &reply;
     if (m_encoding == TextEncoding::Utf8) {
         batch = m_utf8Decoder.decode(std::move(batch));
@@ -48,16 +66,21 @@ void ReceivePipeline::receive(std::string batch, const ReplySettings& reply, con
             replyUsed = &utf8Reply(reply);
         }
     }
-    if (!m_colours) {
-        processIncomingText(m_screen, std::move(batch), m_clipboard, *replyUsed, send, m_encoding);
-        return;
+    AttributeChanges* colours = nullptr;
+    if (m_colours) {
+        m_ansiReader.read(batch, m_changes);
+        if (batch.empty()) {
+            return;
+        }
+        colours = &m_changes;
     }
-    m_ansiReader.read(batch, m_changes);
-    if (batch.empty()) {
-        return;
+    if (m_standardFormat) {
+        m_standardIncoming.receive(m_screen, batch, m_clipboard, *replyUsed, send, m_encoding,
+                                   colours);
+    } else {
+        processIncomingText(m_screen, std::move(batch), m_clipboard, *replyUsed, send, m_encoding,
+                            colours);
     }
-    processIncomingText(m_screen, std::move(batch), m_clipboard, *replyUsed, send, m_encoding,
-                        &m_changes);
 }
 
 const ReplySettings& ReceivePipeline::utf8Reply(const ReplySettings& reply) {

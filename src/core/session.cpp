@@ -208,6 +208,14 @@ void Session::onSocketDataArrival(std::size_t /*bytesWaiting*/) {
         m_socket.SendData(replies);
     }
     updateServerEcho();
+    if (m_receive.takeBells() > 0) {
+        notifyAll(m_observers, &SessionObserver::bellRang);
+    }
+}
+
+void Session::setStandardFormat(bool on) {
+    m_receive.setStandardFormat(on);
+    m_screen.setClosingOpenLines(on);
 }
 
 void Session::onSocketError(int number) {

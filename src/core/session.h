@@ -39,6 +39,8 @@ public:
     virtual void serverEchoChanged(bool /*on*/) {}
     // The connection was established: the command line takes the input focus.
     virtual void focusCommandLine() {}
+    // The server asked for the player's attention (BEL, read in the standard format).
+    virtual void bellRang() {}
 };
 
 // The program's shared state (the screen, the connected, echo and auto-reply flags,
@@ -59,6 +61,9 @@ public:
     bool serverEchoes() const { return m_serverEchoes; }
     bool telnetProtocol() const { return m_receive.telnet(); }
     bool ansiColours() const { return m_receive.colours(); }
+    // "Formato standard dei MUD": how received text is read, and where the client's own
+    // lines start.
+    bool standardFormat() const { return m_receive.standardFormat(); }
     // The encoding chosen, and the one the current link speaks.
     TextEncoding chosenEncoding() const { return m_chosenEncoding; }
     TextEncoding linkEncoding() const { return m_receive.encoding(); }
@@ -80,6 +85,9 @@ public:
     // "Colori ANSI": while on, escape sequences are taken out of received text and its
     // colours kept beside the transcript. Read from the next batch on.
     void setAnsiColours(bool on) { m_receive.setColours(on); }
+    // Read from the next batch on: line ends CR LF, LF CR or LF, half lines continued by
+    // the next text, blank lines kept, nothing wrapped in the text.
+    void setStandardFormat(bool on);
 
     // The connect request. hideDialog runs after the socket was asked to connect and
     // before the attempt line is written.

@@ -1,6 +1,9 @@
 #include "core/speech_reader.h"
 
+#include "core/byte_text.h"
+
 #include <string_view>
+#include <utility>
 
 namespace vesk {
 
@@ -43,7 +46,23 @@ void SpeechReader::setRate(double rate) {
     }
 }
 
+void SpeechReader::setHoldingOpenLines(bool on, std::function<void()> waiting) {
+    m_holdingOpenLines = on;
+    m_openLineWaiting = std::move(waiting);
+    m_openFrom.reset();
+}
+
+void SpeechReader::speakOpenLine() {
+    if (!m_openFrom) {
+        return;
+    }
+    add(*m_openFrom, m_screen.text().size(), Screen::Source::Received);
+    m_openFrom.reset();
+    feed();
+}
+
 void SpeechReader::silence() {
+    m_openFrom.reset();
     m_queue.clear();
     if (m_speaking) {
         m_speaking = false;
@@ -52,13 +71,54 @@ void SpeechReader::silence() {
 }
 
 void SpeechReader::appended(const Screen::Change& change) {
-    if (!m_usable || change.kind != Screen::Change::Kind::Appended) {
+    if (change.kind != Screen::Change::Kind::Appended) {
+        m_openFrom.reset();
+        return;
+    }
+    if (!m_usable) {
+        return;
+    }
+    if (m_holdingOpenLines) {
+        addHeld(change);
+    } else {
+        add(change.appendedFrom, m_screen.text().size(), change.source);
+    }
+    feed();
+}
+
+void SpeechReader::addHeld(const Screen::Change& change) {
+    const std::size_t end = m_screen.text().size();
+    if (change.source != Screen::Source::Received) {
+        // A line of the client's own closed the open line.
+        if (m_openFrom) {
+            add(*m_openFrom, change.appendedFrom, Screen::Source::Received);
+            m_openFrom.reset();
+        }
+        add(change.appendedFrom, end, change.source);
+        return;
+    }
+    const std::size_t from = m_openFrom.value_or(change.appendedFrom);
+    const std::string_view text = m_screen.text().substr(from);
+    const std::size_t lastEnd = text.rfind(kCrLf);
+    const std::size_t held = lastEnd == std::string_view::npos ? from : from + lastEnd + 2;
+    add(from, held, Screen::Source::Received);
+    if (held == end) {
+        m_openFrom.reset();
+        return;
+    }
+    m_openFrom = held;
+    if (m_openLineWaiting) {
+        m_openLineWaiting();
+    }
+}
+
+void SpeechReader::add(std::size_t from, std::size_t to, Screen::Source source) {
+    if (from >= to) {
         return;
     }
     // One append is in one encoding: the received text's or the client's own.
-    m_queue.add(std::string_view(m_screen.text()).substr(change.appendedFrom), change.source,
-                encodingAt(m_screen.utf8Ranges(), change.appendedFrom));
-    feed();
+    m_queue.add(m_screen.text().substr(from, to - from), source,
+                encodingAt(m_screen.utf8Ranges(), from));
 }
 
 void SpeechReader::feed() {

@@ -4,9 +4,17 @@
 #include "core/speech_queue.h"
 #include "platform/speech.h"
 
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string_view>
 
 namespace vesk {
+
+// How long an open line (text without its line end yet) waits for its rest before it
+// is read as it is.
+inline constexpr std::chrono::milliseconds kOpenLineQuiet{500};
 
 inline constexpr std::string_view kSpeechMissingMessage =
     "Lettura del testo non disponibile: manca il servizio di sintesi vocale.";
@@ -28,8 +36,17 @@ public:
     // Stops the voice at once and forgets what was waiting.
     void silence();
 
+    // In the MUD servers' standard format the server's last line may come in parts. While
+    // on, a part without its line end is held: it is read with its rest, or by
+    // speakOpenLine(), and never twice. `waiting` is called each time text is left held:
+    // the owner calls speakOpenLine() once no more text has come for kOpenLineQuiet.
+    void setHoldingOpenLines(bool on, std::function<void()> waiting = {});
+    void speakOpenLine();
+
 private:
     void appended(const Screen::Change& change);
+    void addHeld(const Screen::Change& change);
+    void add(std::size_t from, std::size_t to, Screen::Source source);
     void feed();
     void onSpeechReady() override;
 
@@ -40,6 +57,10 @@ private:
     bool m_enabled = false;
     bool m_usable = false;
     bool m_speaking = false;
+    bool m_holdingOpenLines = false;
+    std::function<void()> m_openLineWaiting;
+    // Where the received text not yet read starts, while the last line is open.
+    std::optional<std::size_t> m_openFrom;
 };
 
 } // namespace vesk

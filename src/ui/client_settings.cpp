@@ -19,6 +19,8 @@ constexpr std::string_view kBuiltInWebAddress = "https://vesk-telnet.example.org
 constexpr std::string_view kKeyEncoding = "Codifica";
 constexpr std::string_view kEncodingUtf8 = "utf-8";
 constexpr std::string_view kEncodingWindows1252 = "windows-1252";
+constexpr std::string_view kKeyStandardFontName = "FormatoStandardFont";
+constexpr std::string_view kKeyStandardFontSize = "FormatoStandardDimensione";
 
 } // namespace
 
@@ -52,8 +54,12 @@ std::string ClientSettings::fontName() const {
 }
 
 double ClientSettings::fontSize() const {
+    return storedFontSize(kSectionFonts, "fontsize");
+}
+
+double ClientSettings::storedFontSize(std::string_view section, std::string_view key) const {
     double size = kDefaultFontSize;
-    if (const auto stored = m_store.read(kSectionFonts, "fontsize")) {
+    if (const auto stored = m_store.read(section, key)) {
         size = parseFontSize(*stored, userDecimalSeparator()).value_or(kDefaultFontSize);
     }
     return size > 0 ? size : kDefaultFontSize;
@@ -62,6 +68,20 @@ double ClientSettings::fontSize() const {
 void ClientSettings::setFont(std::string_view name, double points) {
     m_store.write(kSectionFonts, "fontname", name);
     m_store.write(kSectionFonts, "fontsize", formatFontSize(points, userDecimalSeparator()));
+}
+
+std::optional<FontSetting> ClientSettings::standardFont() const {
+    auto name = m_store.read(kSectionTools, kKeyStandardFontName);
+    if (!name || name->empty()) {
+        return std::nullopt;
+    }
+    return FontSetting{std::move(*name), storedFontSize(kSectionTools, kKeyStandardFontSize)};
+}
+
+void ClientSettings::setStandardFont(std::string_view name, double points) {
+    m_store.write(kSectionTools, kKeyStandardFontName, name);
+    m_store.write(kSectionTools, kKeyStandardFontSize,
+                  formatFontSize(points, userDecimalSeparator()));
 }
 
 void ClientSettings::setWindowPlace(const WindowPlace& place) {
@@ -122,6 +142,22 @@ bool ClientSettings::ansiColours() const {
 
 void ClientSettings::setAnsiColours(bool on) {
     setToolFlag("ColoriAnsi", false, on);
+}
+
+bool ClientSettings::standardFormat() const {
+    return toolFlag("FormatoStandard", false);
+}
+
+void ClientSettings::setStandardFormat(bool on) {
+    setToolFlag("FormatoStandard", false, on);
+}
+
+bool ClientSettings::bellAlert() const {
+    return toolFlag("AvvisoSonoro", false);
+}
+
+void ClientSettings::setBellAlert(bool on) {
+    setToolFlag("AvvisoSonoro", false, on);
 }
 
 bool ClientSettings::readIncomingText() const {

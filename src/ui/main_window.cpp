@@ -17,12 +17,15 @@
 #include "ui/twips.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -163,6 +166,12 @@ void MainWindow::buildToolsMenu() {
     m_ansi = addToolOption(tools, "menu_strumenti_ansi", QStringLiteral("Colori ANS&I"),
                            &ClientSettings::ansiColours, &ClientSettings::setAnsiColours,
                            &MainWindow::toggleAnsiColours);
+    m_standardFormat =
+        addToolOption(tools, "menu_strumenti_formato", QStringLiteral("Formato &standard dei MUD"),
+                      &ClientSettings::standardFormat, &ClientSettings::setStandardFormat,
+                      &MainWindow::toggleStandardFormat);
+    m_bellAlert = addToolOption(tools, "menu_strumenti_avviso", QStringLiteral("Avviso sonor&o"),
+                                &ClientSettings::bellAlert, &ClientSettings::setBellAlert, nullptr);
     m_reading =
         addToolOption(tools, "menu_strumenti_leggi", QStringLiteral("Leggi il testo in arri&vo"),
                       &ClientSettings::readIncomingText, &ClientSettings::setReadIncomingText,
@@ -178,7 +187,9 @@ QAction* MainWindow::addCommand(QMenu* menu, const char* name, const QString& ca
     if (!key.isEmpty()) {
         action->setShortcut(key);
     }
-    connect(action, &QAction::triggered, this, command);
+    if (command != nullptr) {
+        connect(action, &QAction::triggered, this, command);
+    }
     return action;
 }
 
@@ -206,12 +217,12 @@ void MainWindow::load() {
     m_parts.session.setTelnetProtocol(m_telnet->isChecked());
     toggleEncoding();
     m_parts.session.setAnsiColours(m_ansi->isChecked());
-
-    QFont font = m_screen->font();
-    font.setFamily(fromCp1252(m_settings.fontName()));
-    m_screen->setFont(font);
-    font.setPointSizeF(m_settings.fontSize());
-    m_screen->setFont(font);
+    m_openLineQuiet = new QTimer(this);
+    m_openLineQuiet->setSingleShot(true);
+    m_openLineQuiet->setInterval(kOpenLineQuiet);
+    connect(m_openLineQuiet, &QTimer::timeout, this, [this] { m_speech.speakOpenLine(); });
+    applyScreenFont();
+    toggleStandardFormat();
 
     if (!probeMacroFile(m_parts.macroFile)) {
         m_macro->setEnabled(false);
@@ -357,6 +368,36 @@ void MainWindow::toggleAnsiColours() {
     m_parts.session.setAnsiColours(m_ansi->isChecked());
 }
 
+void MainWindow::toggleStandardFormat() {
+    const bool on = m_standardFormat->isChecked();
+    if (on != m_parts.session.standardFormat()) {
+        m_parts.session.setStandardFormat(on);
+        applyScreenFont();
+    }
+    m_openLineQuiet->stop();
+    m_speech.setHoldingOpenLines(on, [this] { m_openLineQuiet->start(); });
+}
+
+void MainWindow::applyScreenFont() {
+    if (m_parts.session.standardFormat()) {
+        // Tables of MUD servers line up only in a fixed-width font: the system's, until
+        // the player chooses one for this format.
+        if (const auto chosen = m_settings.standardFont()) {
+            m_screen->setFont(
+                classicFont(fromCp1252(chosen->name), chosen->points, QFont::TypeWriter));
+        } else {
+            m_screen->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        }
+        return;
+    }
+    QFont font =
+        classicFont(QString::fromLatin1(kDefaultFontName), kDefaultFontSize, QFont::SansSerif);
+    font.setFamily(fromCp1252(m_settings.fontName()));
+    m_screen->setFont(font);
+    font.setPointSizeF(m_settings.fontSize());
+    m_screen->setFont(font);
+}
+
 void MainWindow::showAboutDialog() {
     if (m_aboutDialog == nullptr) {
         m_aboutDialog = new AboutDialog(m_parts.shell, m_parts.cursor, m_parts.version,
@@ -480,6 +521,12 @@ void MainWindow::serverEchoChanged(bool on) {
 
 void MainWindow::focusCommandLine() {
     m_command->setFocus();
+}
+
+void MainWindow::bellRang() {
+    if (m_bellAlert->isChecked()) {
+        QApplication::beep();
+    }
 }
 
 } // namespace vesk

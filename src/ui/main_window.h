@@ -23,6 +23,7 @@
 class QAction;
 class QLineEdit;
 class QMenu;
+class QTimer;
 
 namespace vesk {
 
@@ -99,6 +100,9 @@ private:
     void chooseFont();
     void toggleEcho();
     void toggleAnsiColours();
+    void toggleStandardFormat();
+    // The font of the format in effect, from the settings.
+    void applyScreenFont();
     void showAboutDialog();
     void showFindBar();
     void toggleSplit();
@@ -119,6 +123,7 @@ private:
     void autoReplyChanged(bool on) override;
     void serverEchoChanged(bool on) override;
     void focusCommandLine() override;
+    void bellRang() override;
 
     MainWindowParts m_parts;
     ClientSettings m_settings;
@@ -134,12 +139,16 @@ private:
     QAction* m_telnet = nullptr;
     QAction* m_utf8 = nullptr;
     QAction* m_ansi = nullptr;
+    QAction* m_standardFormat = nullptr;
+    QAction* m_bellAlert = nullptr;
     CommandHistory m_history;
     std::unique_ptr<RunningLog> m_log;
     int m_logObserver = 0;
     QAction* m_reading = nullptr;
     std::unique_ptr<TranscriptCommands> m_transcript;
     SpeechReader m_speech;
+    // Restarted by every part of an open line left held; reads it when it runs out.
+    QTimer* m_openLineQuiet = nullptr;
     // Created at their first showing, then only hidden.
     ConnectDialog* m_connectDialog = nullptr;
     ReplyDialog* m_replyDialog = nullptr;

@@ -62,6 +62,55 @@ TEST_P(TinyMuxPlayerTest, LogsInSaysALineAndSavesTheTranscript) {
     }
 }
 
+// The same TinyMUX read with the standard format off and on: in the standard format its
+// paragraphs keep their blank lines and a long line stays one line, whole words and all;
+// off, as ever, the blank line goes and the line is cut at 80 characters.
+class TinyMuxFormatTest : public PlayerTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        if (!mux.start()) {
+            GTEST_SKIP() << "TinyMUX cannot run here: " << mux.error().toStdString();
+        }
+        PlayerTest::SetUp();
+    }
+    void prepareSettings(QtSettingsStore& store) override {
+        store.write("strumenti", "ProtocolloTelnet", "1");
+        store.write("strumenti", "FormatoStandard", GetParam() ? "1" : "0");
+    }
+
+    TinyMuxProcess mux;
+};
+
+TEST_P(TinyMuxFormatTest, ParagraphsAndLongLines) {
+    const std::size_t mark = screenText().size();
+    connectWithF1(mux.portText());
+    ASSERT_TRUE(waitForText("Welcome to TinyMUX\r\n", mark)) << screenText().substr(mark);
+    type(QStringLiteral("connect wizard potrzebie"));
+    const std::string words =
+        "Una riga lunga di parole che TinyMUX manda intera, ben oltre gli ottanta caratteri "
+        "di una riga del gioco.";
+    type(QStringLiteral("@emit Primo paragrafo.%r%rSecondo paragrafo."));
+    type(QString::fromLatin1("@emit " + words));
+    ASSERT_TRUE(waitForText("del gioco.\r\n", mark)) << screenText().substr(mark);
+    const std::string_view shown = screenText().substr(mark);
+    if (GetParam()) {
+        EXPECT_NE(shown.find("Primo paragrafo.\r\n\r\nSecondo paragrafo.\r\n"), std::string::npos)
+            << shown;
+        EXPECT_NE(shown.find(words + "\r\n"), std::string::npos) << shown;
+    } else {
+        EXPECT_NE(shown.find("Primo paragrafo.\r\nSecondo paragrafo.\r\n"), std::string::npos)
+            << shown;
+        EXPECT_NE(shown.find(words.substr(0, 80) + " \r\n" + words.substr(80) + "\r\n"),
+                  std::string::npos)
+            << shown;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Format, TinyMuxFormatTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Standard" : "Contract");
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Protocol, TinyMuxPlayerTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "TelnetOn" : "TelnetOff");

@@ -40,6 +40,8 @@ TEST_F(ClientTest, ToolsMenuSitsBetweenOptionsAndHelp) {
         {"menu_strumenti_telnet", "&Protocollo telnet", {}, true},
         {"menu_strumenti_utf8", "Codifica UTF-&8", {}, true},
         {"menu_strumenti_ansi", "Colori ANS&I", {}, true},
+        {"menu_strumenti_formato", "Formato &standard dei MUD", {}, true},
+        {"menu_strumenti_avviso", "Avviso sonor&o", {}, true},
         {"menu_strumenti_leggi", "Leggi il testo in arri&vo", {}, true},
         {"menu_strumenti_zittisci", "&Zittisci la voce", {}, false},
     };
@@ -61,6 +63,9 @@ TEST_F(ClientTest, ToolsMenuSitsBetweenOptionsAndHelp) {
     EXPECT_FALSE(action("menu_strumenti_utf8")->isChecked());
     EXPECT_EQ(session.chosenEncoding(), TextEncoding::Windows1252);
     EXPECT_FALSE(action("menu_strumenti_leggi")->isChecked());
+    EXPECT_FALSE(action("menu_strumenti_formato")->isChecked());
+    EXPECT_FALSE(session.standardFormat());
+    EXPECT_FALSE(action("menu_strumenti_avviso")->isChecked());
     EXPECT_TRUE(store.writes.empty());
 }
 

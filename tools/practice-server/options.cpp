@@ -32,7 +32,8 @@ std::string_view usage() {
            "  --seed N          seed of the generated chatter (1)\n"
            "  --telnet          negotiate telnet options as TinyMUX does\n"
            "  --utf8            speak UTF-8 instead of Windows-1252\n"
-           "  --colour          colour the game's text with ANSI codes\n";
+           "  --colour          colour the game's text with ANSI codes\n"
+           "  --lf              end lines with LF, LF CR or CR NUL LF, cut texts in two\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -54,6 +55,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         }
         if (name == "--colour") {
             options.colour = true;
+            continue;
+        }
+        if (name == "--lf") {
+            options.lf = true;
             continue;
         }
         std::string value;

@@ -18,6 +18,7 @@ struct Options {
     bool telnet = false; // negotiate as TinyMUX does when a player connects
     bool utf8 = false;   // speak UTF-8 instead of Windows-1252
     bool colour = false; // ANSI colours in the game's text (and the flood's)
+    bool lf = false;     // line ends as many MUD servers send them, texts cut in two reads
 };
 
 struct ParsedOptions {

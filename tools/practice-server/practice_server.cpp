@@ -89,6 +89,9 @@ void PracticeServer::accept() {
         }
         connection.player = m_game.join();
         connection.codec = std::make_unique<LinkCodec>(m_options.telnet, m_options.utf8);
+        if (m_options.lf) {
+            connection.lf = std::make_unique<LfStyle>();
+        }
         if (m_options.telnet) {
             connection.offering = true;
             socket->write(bytes(LinkCodec::kOfferFirst));
@@ -146,7 +149,7 @@ void PracticeServer::pumpFlood(QTcpSocket* socket) {
 void PracticeServer::flush() {
     std::vector<QTcpSocket*> toClose;
     std::vector<QTcpSocket*> toAbort;
-    for (const auto& [socket, connection] : m_connections) {
+    for (auto& [socket, connection] : m_connections) {
         if (connection.flood || connection.offering) {
             continue;
         }
@@ -155,9 +158,14 @@ void PracticeServer::flush() {
             output = colourGameText(output);
         }
         if (!output.empty() && socket->state() == QAbstractSocket::ConnectedState) {
-            socket->write(bytes(connection.codec->outgoing(output)));
+            write(socket, connection, output);
         }
         if (m_game.closing(connection.player)) {
+            // The last words are not held back past the close.
+            if (!connection.held.empty()) {
+                socket->write(bytes(connection.held));
+                connection.held.clear();
+            }
             toClose.push_back(socket);
         } else if (socket->bytesToWrite() > kMaxBacklog) {
             toAbort.push_back(socket);
@@ -174,6 +182,35 @@ void PracticeServer::flush() {
             socket->abort();
         }
     }
+}
+
+void PracticeServer::write(QTcpSocket* socket, Connection& connection, const std::string& output) {
+    if (!connection.lf) {
+        socket->write(bytes(connection.codec->outgoing(output)));
+        return;
+    }
+    const std::string text = connection.codec->outgoing(connection.lf->restyle(output));
+    if (!connection.held.empty()) {
+        connection.held += text;
+        return;
+    }
+    // The rest of the line follows in a read of its own.
+    const std::size_t cut = LfStyle::cutPoint(text);
+    socket->write(bytes(std::string_view(text).substr(0, cut)));
+    socket->flush();
+    connection.held = text.substr(cut);
+    if (!connection.held.empty()) {
+        QTimer::singleShot(kOfferGapMs, socket, [this, socket] { writeHeld(socket); });
+    }
+}
+
+void PracticeServer::writeHeld(QTcpSocket* socket) {
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end() || socket->state() != QAbstractSocket::ConnectedState) {
+        return;
+    }
+    socket->write(bytes(it->second.held));
+    it->second.held.clear();
 }
 
 void PracticeServer::drop(QTcpSocket* socket) {
