@@ -91,19 +91,14 @@ TEST_P(TinyMuxFormatTest, ParagraphsAndLongLines) {
         "di una riga del gioco.";
     type(QStringLiteral("@emit Primo paragrafo.%r%rSecondo paragrafo."));
     type(QString::fromLatin1("@emit " + words));
-    ASSERT_TRUE(waitForText("del gioco.\r\n", mark)) << screenText().substr(mark);
-    const std::string_view shown = screenText().substr(mark);
-    if (GetParam()) {
-        EXPECT_NE(shown.find("Primo paragrafo.\r\n\r\nSecondo paragrafo.\r\n"), std::string::npos)
-            << shown;
-        EXPECT_NE(shown.find(words + "\r\n"), std::string::npos) << shown;
-    } else {
-        EXPECT_NE(shown.find("Primo paragrafo.\r\nSecondo paragrafo.\r\n"), std::string::npos)
-            << shown;
-        EXPECT_NE(shown.find(words.substr(0, 80) + " \r\n" + words.substr(80) + "\r\n"),
-                  std::string::npos)
-            << shown;
-    }
+    // The echo lines hold the same words: only the server's lines start a row with them.
+    const std::string paragraphs = GetParam() ? "\r\nPrimo paragrafo.\r\n\r\nSecondo paragrafo.\r\n"
+                                              : "\r\nPrimo paragrafo.\r\nSecondo paragrafo.\r\n";
+    const std::string line =
+        GetParam() ? "\r\n" + words + "\r\n"
+                   : "\r\n" + words.substr(0, 80) + " \r\n" + words.substr(80) + "\r\n";
+    EXPECT_TRUE(waitForText(paragraphs, mark)) << screenText().substr(mark);
+    EXPECT_TRUE(waitForText(line, mark)) << screenText().substr(mark);
 }
 
 INSTANTIATE_TEST_SUITE_P(Format, TinyMuxFormatTest, ::testing::Bool(),
