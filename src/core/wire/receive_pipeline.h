@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/game/auto_reply.h"
+#include "core/ports/clipboard.h"
+#include "core/text/text_encoding.h"
+#include "core/text/utf8_text.h"
+#include "core/transcript/screen.h"
+#include "core/wire/ansi_reader.h"
+#include "core/wire/process_incoming.h"
+#include "core/wire/standard_incoming.h"
+#include "core/wire/telnet_reader.h"
+#include "core/wire/utf8_decoder.h"
+
+#include <cstddef>
+#include <string>
+#include <utility>
+
+namespace vesk {
+
+// The way of every received batch to the screen, one stage after another:
+//   1. the telnet reader, when the protocol is on (its answers go to the caller);
+//   2. otherwise the IAC NOP removal on the bytes;
+//   3. in the MUD servers' standard format, the line ends and controls read
+//      (readStandardText);
+//   4. the decoding, when the link speaks UTF-8 (into well-formed UTF-8);
+//   5. the ANSI reader, when colours are on: escape codes out, their colours beside;
+//   6. processIncomingText, from the link catcher on; in the standard format
+//      StandardIncoming instead, which neither wraps nor drops a line.
+// A batch that a reader empties goes no further. With the protocol off, Windows-1252
+// and the standard format off only stages 2 and 6 act.
+class ReceivePipeline {
+public:
+    ReceivePipeline(Screen& screen, Clipboard& clipboard);
+
+    // A new connection in the given encoding: every reader starts afresh.
+    void restart(TextEncoding encoding);
+    // Switching the protocol also starts its reader afresh.
+    void setTelnet(bool on);
+    // "Colori ANSI"; switching starts the ANSI reader afresh.
+    void setColours(bool on);
+
+    // "Formato standard dei MUD"; switching forgets a line left open.
+    void setStandardFormat(bool on);
+
+    bool telnet() const { return m_telnet; }
+    bool standardFormat() const { return m_standardFormat; }
+    bool colours() const { return m_colours; }
+    TextEncoding encoding() const { return m_encoding; }
+    bool serverEchoes() const { return m_telnet && m_telnetReader.serverEchoes(); }
+
+    // The telnet answers are appended to replies; the auto-reply's lines go to send.
+    void receive(std::string batch, const ReplySettings& reply, const LineSender& send,
+                 std::string& replies);
+    // The BEL bytes read in the standard format since the last call.
+    std::size_t takeBells() { return std::exchange(m_bells, 0); }
+
+private:
+    const ReplySettings& utf8Reply(const ReplySettings& reply);
+
+    Screen& m_screen;
+    Clipboard& m_clipboard;
+    bool m_telnet = false;
+    TextEncoding m_encoding = TextEncoding::Windows1252;
+    TelnetReader m_telnetReader;
+    Utf8Decoder m_utf8Decoder;
+    bool m_colours = false;
+    AnsiReader m_ansiReader;
+    bool m_standardFormat = false;
+    StandardIncoming m_standardIncoming;
+    std::size_t m_bells = 0;
+    // Reused from batch to batch.
+    AttributeChanges m_changes;
+    // The auto-reply as it goes out on a UTF-8 link, and the typed text it was made from.
+    ReplySettings m_utf8Reply;
+    std::string m_replyTypedText;
+};
+
+} // namespace vesk
