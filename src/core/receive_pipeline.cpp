@@ -4,19 +4,45 @@
 
 namespace vesk {
 
-ReceivePipeline::ReceivePipeline(Screen& screen, Clipboard& clipboard)
-    : m_screen(screen), m_clipboard(clipboard) {}
+// Hands the inflating reader's pieces of text on to the later stages.
+class ReceivePipeline::TextSink : public ReadSink {
+public:
+    TextSink(ReceivePipeline& pipeline, const ReplySettings& reply, const LineSender& send)
+        : m_pipeline(pipeline), m_reply(reply), m_send(send) {}
 
-void ReceivePipeline::restart(TextEncoding encoding) {
+    void text(std::string text) override { m_pipeline.show(std::move(text), m_reply, m_send); }
+    void event(TelnetReader::Event event) override {
+        // A prompt's text went on as a piece of its own, so it ends its line already.
+        if (event == TelnetReader::Event::ServerStatus) {
+            m_pipeline.showServerStatus();
+        }
+    }
+
+private:
+    ReceivePipeline& m_pipeline;
+    const ReplySettings& m_reply;
+    const LineSender& m_send;
+};
+
+ReceivePipeline::ReceivePipeline(Screen& screen, Clipboard& clipboard, Inflater* inflater)
+    : m_screen(screen), m_clipboard(clipboard), m_inflater(inflater) {}
+
+void ReceivePipeline::restart(TextEncoding encoding, TelnetTerminal terminal) {
     m_encoding = encoding;
-    m_telnetReader.reset();
+    terminal.encoding = encoding;
+    terminal.compression = m_inflater != nullptr;
+    m_terminal = terminal;
+    m_telnetReader.reset(m_terminal);
+    m_inflatingReader.reset();
+    m_serverStatusShown = false;
     m_utf8Decoder.reset();
     m_ansiReader.reset();
 }
 
 void ReceivePipeline::setTelnet(bool on) {
     m_telnet = on;
-    m_telnetReader.reset();
+    m_telnetReader.reset(m_terminal);
+    m_inflatingReader.reset();
 }
 
 void ReceivePipeline::setColours(bool on) {
@@ -26,18 +52,20 @@ void ReceivePipeline::setColours(bool on) {
     }
 }
 
-void ReceivePipeline::receive(std::string batch, const ReplySettings& reply, const LineSender& send,
+bool ReceivePipeline::receive(std::string batch, const ReplySettings& reply, const LineSender& send,
                               std::string& replies) {
     if (m_telnet) {
-        batch = m_telnetReader.read(batch, replies);
-        if (batch.empty()) {
-            return;
-        }
-    } else {
-        // The telnet reader leaves an IAC IAC 241 as the text "\xFF\xF1"; this step
-        // would take it out.
-        removeIacNopUnlessFirst(m_screen, batch);
+        TextSink sink(*this, reply, send);
+        return m_inflatingReader.read(batch, replies, sink);
     }
+    // The telnet reader leaves an IAC IAC 241 as the text "\xFF\xF1"; this step would
+    // take it out.
+    removeIacNopUnlessFirst(m_screen, batch);
+    show(std::move(batch), reply, send);
+    return true;
+}
+
+void ReceivePipeline::show(std::string batch, const ReplySettings& reply, const LineSender& send) {
     const ReplySettings* replyUsed = &reply;
     if (m_encoding == TextEncoding::Utf8) {
         batch = m_utf8Decoder.decode(std::move(batch));
@@ -58,6 +86,15 @@ void ReceivePipeline::receive(std::string batch, const ReplySettings& reply, con
     }
     processIncomingText(m_screen, std::move(batch), m_clipboard, *replyUsed, send, m_encoding,
                         &m_changes);
+}
+
+void ReceivePipeline::showServerStatus() {
+    if (std::exchange(m_serverStatusShown, true)) {
+        return;
+    }
+    for (const auto& line : serverStatus().statusLines(m_encoding, m_terminal.tls)) {
+        PrintStatus(m_screen, line);
+    }
 }
 
 const ReplySettings& ReceivePipeline::utf8Reply(const ReplySettings& reply) {

@@ -26,8 +26,9 @@ void notifyAll(std::vector<SessionObserver*> observers, Member member, const Arg
 
 } // namespace
 
-Session::Session(Socket& socket, Clipboard& clipboard, SessionConfig config)
-    : m_socket(socket), m_clipboard(clipboard), m_config(std::move(config)) {
+Session::Session(Socket& socket, Clipboard& clipboard, SessionConfig config, Inflater* inflater)
+    : m_socket(socket), m_clipboard(clipboard), m_config(std::move(config)),
+      m_receive(m_screen, m_clipboard, inflater) {
     m_socket.setEvents(this);
 }
 
@@ -70,7 +71,7 @@ void Session::connectRequest(std::string_view host, std::string_view port,
     // No line for a connection closed here; the caption and the flag keep naming it
     // until the new attempt has an outcome.
     m_socket.Close();
-    m_receive.restart(m_chosenEncoding);
+    m_receive.restart(m_chosenEncoding, terminal());
     updateServerEcho();
     m_socket.SetRemoteHost(std::string(host));
     // A port that does not fit 32 bits becomes 0, which the socket refuses.
@@ -196,7 +197,7 @@ void Session::onSocketDataArrival(std::size_t /*bytesWaiting*/) {
     }
     std::string replies;
     // The auto-reply's lines are dropped when the connection can no longer take them.
-    m_receive.receive(
+    const bool readable = m_receive.receive(
         std::move(batch), m_reply,
         [this](std::string_view line) {
             if (canDeliver()) {
@@ -204,10 +205,29 @@ void Session::onSocketDataArrival(std::size_t /*bytesWaiting*/) {
             }
         },
         replies);
+    sendReplies(replies);
+    if (!readable) {
+        // Nothing after the fault can be read, so nothing more is taken.
+        PrintStatus(m_screen, kCorruptStreamMessage);
+        m_socket.Close();
+        resetProtocol();
+        setCaption(std::string(kCaptionStart));
+        setConnected(false);
+        return;
+    }
+    updateServerEcho();
+}
+
+void Session::setWindowSize(std::uint16_t columns, std::uint16_t rows) {
+    std::string replies;
+    m_receive.setWindowSize(columns, rows, replies);
+    sendReplies(replies);
+}
+
+void Session::sendReplies(const std::string& replies) {
     if (!replies.empty() && canDeliver()) {
         m_socket.SendData(replies);
     }
-    updateServerEcho();
 }
 
 void Session::onSocketError(int number) {
@@ -259,8 +279,17 @@ void Session::sendEncoded(std::string_view line) {
 }
 
 void Session::resetProtocol() {
-    m_receive.restart(m_receive.encoding());
+    m_receive.restart(m_receive.encoding(), terminal());
     updateServerEcho();
+}
+
+TelnetTerminal Session::terminal() const {
+    TelnetTerminal terminal;
+    terminal.colours = m_receive.colours();
+    terminal.screenReader = m_screenReader;
+    // The socket speaks plain TCP; an encrypted connection will set tls here.
+    terminal.tls = false;
+    return terminal;
 }
 
 void Session::updateServerEcho() {

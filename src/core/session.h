@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/auto_reply.h"
+#include "core/inflater.h"
 #include "core/receive_pipeline.h"
 #include "core/screen.h"
 #include "core/text_encoding.h"
@@ -20,6 +21,9 @@ inline constexpr std::string_view kCaptionStart = "VesK Telnet Client";
 // Spelled "Vesk" on purpose: the caption after the server closed the connection.
 inline constexpr std::string_view kCaptionRemoteClosed = "Vesk Telnet Client";
 inline constexpr std::string_view kCaptionError = "Telnet";
+// The status line of a compressed stream that cannot be inflated; the connection closes.
+inline constexpr std::string_view kCorruptStreamMessage =
+    "Flusso compresso non valido: connessione chiusa.";
 
 struct SessionConfig {
     std::string maintainerEmail;     // named by the unknown-error message
@@ -46,7 +50,9 @@ public:
 // connection's lifecycle, the socket's events, and every way of sending.
 class Session : public SocketEvents {
 public:
-    Session(Socket& socket, Clipboard& clipboard, SessionConfig config);
+    // Without an inflater the server's compression is refused.
+    Session(Socket& socket, Clipboard& clipboard, SessionConfig config,
+            Inflater* inflater = nullptr);
     ~Session() override;
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -62,6 +68,8 @@ public:
     // The encoding chosen, and the one the current link speaks.
     TextEncoding chosenEncoding() const { return m_chosenEncoding; }
     TextEncoding linkEncoding() const { return m_receive.encoding(); }
+    // What the server said of itself through MSSP on this connection.
+    const ServerStatus& serverStatus() const { return m_receive.serverStatus(); }
     bool autoReply() const { return m_reply.enabled; }
     const std::string& ReplyText() const { return m_reply.text; }
     int ReplyShout() const { return m_reply.shout; }
@@ -80,6 +88,11 @@ public:
     // "Colori ANSI": while on, escape sequences are taken out of received text and its
     // colours kept beside the transcript. Read from the next batch on.
     void setAnsiColours(bool on) { m_receive.setColours(on); }
+    // "Leggi il testo in arrivo": the server is told at the next connection that the
+    // player listens, as the colours and the encoding are.
+    void setScreenReader(bool on) { m_screenReader = on; }
+    // The transcript's size in characters, sent to a server that asked for it (NAWS).
+    void setWindowSize(std::uint16_t columns, std::uint16_t rows);
 
     // The connect request. hideDialog runs after the socket was asked to connect and
     // before the attempt line is written.
@@ -123,6 +136,8 @@ private:
     // A line already in the link's encoding.
     void sendEncoded(std::string_view line);
     void resetProtocol();
+    TelnetTerminal terminal() const;
+    void sendReplies(const std::string& replies);
     void updateServerEcho();
 
     Socket& m_socket;
@@ -135,8 +150,9 @@ private:
     bool m_echo = true;
     bool m_serverEchoes = false;
     TextEncoding m_chosenEncoding = TextEncoding::Windows1252;
+    bool m_screenReader = false;
     ReplySettings m_reply;
-    ReceivePipeline m_receive{m_screen, m_clipboard};
+    ReceivePipeline m_receive;
     std::vector<SessionObserver*> m_observers;
 };
 
