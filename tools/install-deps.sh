@@ -14,6 +14,8 @@ packages=(
     # The accessibility test: a display, the accessibility bus and an AT-SPI client.
     xvfb dbus-daemon at-spi2-core python3-pyatspi
     googletest libgtest-dev libbenchmark-dev
+    # MCCP2: the server's compressed stream is inflated with zlib.
+    zlib1g-dev
     clang libclang-rt-dev
     fonts-dejavu-core fonts-liberation2
     g++-mingw-w64-x86-64 wine wine64

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compression/zlib_inflater.h"
 #include "core/session.h"
 #include "platform/file_dialog.h"
 #include "platform/font_dialog.h"
@@ -56,6 +57,7 @@ private:
     std::unique_ptr<FileDialog> m_fileDialog;
     std::unique_ptr<FontDialog> m_fontDialog;
     std::unique_ptr<Speech> m_speech;
+    ZlibInflater m_inflater;
     Session m_session;
     // Declared last: the window leaves the session's observers before the session goes.
     std::unique_ptr<MainWindow> m_window;
