@@ -15,6 +15,7 @@
 #include "ui/reply_dialog.h"
 #include "ui/transcript/screen_view.h"
 #include "ui/twips.h"
+#include "ui/window_size_report.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -74,6 +75,7 @@ MainWindow::MainWindow(MainWindowParts parts, QWidget* parent)
     m_screen->setGeometry(twips.rect(0, 0, 8775, 4475));
     setTabOrder(m_command, m_screen);
     connect(m_screen, &ScreenView::linkActivated, this, &MainWindow::openLink);
+    m_sizeReport = new WindowSizeReport(*m_screen, m_parts.session, this);
 
     m_findBar = new FindBar(m_parts.session.screen(), *m_screen, client);
     connect(m_findBar, &FindBar::closed, this, [this] {
@@ -224,6 +226,7 @@ void MainWindow::load() {
     if (m_reading->isChecked()) {
         m_speech.setEnabled(true);
     }
+    m_parts.session.setScreenReader(m_reading->isChecked());
 }
 
 void MainWindow::placeAtDesignPlace() {
@@ -285,6 +288,7 @@ void MainWindow::ExitProgram() {
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     LayoutMainWindow();
+    m_sizeReport->sizeChanged();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -347,6 +351,7 @@ void MainWindow::clearScreen() {
 
 void MainWindow::chooseFont() {
     m_transcript->ChooseScreenFont();
+    m_sizeReport->sizeChanged();
 }
 
 void MainWindow::toggleEcho() {
@@ -449,6 +454,7 @@ void MainWindow::logFailed() {
 
 void MainWindow::toggleReading() {
     m_speech.setEnabled(m_reading->isChecked());
+    m_parts.session.setScreenReader(m_reading->isChecked());
 }
 
 void MainWindow::silenceSpeech() {

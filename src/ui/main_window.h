@@ -32,6 +32,7 @@ class FindBar;
 class MacroDialog;
 class ReplyDialog;
 class ScreenView;
+class WindowSizeReport;
 
 // What the main window works with, all owned by the caller.
 struct MainWindowParts {
@@ -145,6 +146,7 @@ private:
     ReplyDialog* m_replyDialog = nullptr;
     MacroDialog* m_macroDialog = nullptr;
     AboutDialog* m_aboutDialog = nullptr;
+    WindowSizeReport* m_sizeReport = nullptr;
 };
 
 } // namespace vesk
