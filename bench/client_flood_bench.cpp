@@ -4,14 +4,16 @@
 // in UTF-8, the client with the view split, with the running log on and with arriving text
 // read aloud beside none of them, and the client's start-up time:
 //
-//   vesk_client_bench [--flood-mb N] [--runs N] [--only comforts|utf8|colours]
+//   vesk_client_bench [--flood-mb N] [--runs N] [--only comforts|utf8|colours|mccp]
 //
 // 50 MiB and 3 runs unless given; "--only comforts" measures the options' cost alone,
 // "--only utf8" the flood read as UTF-8 beside Windows-1252 alone, "--only colours" the
-// client with colours against the client without, run after run.
+// client with colours against the client without, run after run, "--only mccp" the flood
+// compressed (MCCP2) against the same flood plain, with the telnet protocol on for both.
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM names another (xcb under Xvfb:
 // tools/bench.sh). `nc` is left out where it is not installed.
+#include "client_compression.h"
 #include "client_flood.h"
 #include "client_startup.h"
 #include "process_usage.h"
@@ -187,6 +189,7 @@ int main(int argc, char** argv) {
     bool comfortsOnly = false;
     bool utf8Only = false;
     bool coloursOnly = false;
+    bool compressionOnly = false;
     for (qsizetype i = 1; i < args.size(); i += 2) {
         if (i + 1 < args.size() && args[i] == QLatin1String("--flood-mb")) {
             floodMb = args[i + 1];
@@ -201,9 +204,12 @@ int main(int argc, char** argv) {
         } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
                    args[i + 1] == QLatin1String("colours")) {
             coloursOnly = true;
+        } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
+                   args[i + 1] == QLatin1String("mccp")) {
+            compressionOnly = true;
         } else {
             return fail("usage: vesk_client_bench [--flood-mb N] [--runs N] [--only "
-                        "comforts|utf8|colours]");
+                        "comforts|utf8|colours|mccp]");
         }
     }
 
@@ -222,6 +228,18 @@ int main(int argc, char** argv) {
                                utf8Game.error()));
     }
     const QTemporaryDir folder;
+    if (compressionOnly) {
+        vesk::test::PracticeProcess compressedGame(QStringLiteral(VESK_PRACTICE_SERVER));
+        if (!compressedGame.start(
+                {QStringLiteral("--flood-mb"), floodMb, QStringLiteral("--mccp")})) {
+            return fail(qPrintable(QStringLiteral("the compressing practice game did not start: ") +
+                                   compressedGame.error()));
+        }
+        std::printf("Compressed flood benchmark, %s platform\n",
+                    qPrintable(QApplication::platformName()));
+        return measureCompression(runs, game.port(), compressedGame.port(),
+                                  folder.path().toStdU16String());
+    }
     if (utf8Only) {
         std::printf("UTF-8 flood benchmark, %s platform\n",
                     qPrintable(QApplication::platformName()));

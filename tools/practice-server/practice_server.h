@@ -38,11 +38,14 @@ private:
         std::unique_ptr<LinkCodec> codec;
         // The telnet offers are on their way in two sends: the game waits for them.
         bool offering = false;
+        // What the client said of itself, for the player to read.
+        std::string notes;
     };
 
     void accept();
     void readFrom(QTcpSocket* socket);
     void pumpFlood(QTcpSocket* socket);
+    void readFloodAnswers(QTcpSocket* socket);
     void flush();
     void drop(QTcpSocket* socket);
     void keepAlive();
