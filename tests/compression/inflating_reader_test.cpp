@@ -164,6 +164,10 @@ TEST_F(InflatingReaderTest, LongBurstIsInflatedInBoundedSteps) {
 
     EXPECT_EQ(m_sink.received, textSize + 6);
     EXPECT_LE(m_sink.largestPiece, std::size_t{512} << 10);
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: the resident set "
+                    "does not tell what the reader holds";
+#endif
     // Inflated whole it would take 30 MiB at least, twice over with the telnet copy.
     EXPECT_LT(growth, std::size_t{8} << 20);
 }

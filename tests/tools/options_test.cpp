@@ -20,9 +20,9 @@ TEST(PracticeOptions, DefaultsServeTheConnectionDialogsDefault) {
 }
 
 TEST(PracticeOptions, ReadsEveryOptionInBothForms) {
-    const ParsedOptions parsed =
-        parseOptions({"--port", "0", "--host=localhost", "--chatter-ms", "0", "--keepalive-ms=250",
-                      "--flood-mb", "16", "--seed=4294967295", "--colour"});
+    const ParsedOptions parsed = parseOptions(
+        {"--port", "0", "--host=localhost", "--chatter-ms", "0", "--keepalive-ms=250", "--flood-mb",
+         "16", "--seed=4294967295", "--colour", "--naws", "--mtts", "--mssp", "--mccp"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_EQ(parsed.options->port, 0);
     EXPECT_EQ(parsed.options->host, "localhost");
@@ -31,6 +31,8 @@ TEST(PracticeOptions, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(parsed.options->floodMb, 16u);
     EXPECT_EQ(parsed.options->seed, 4294967295u);
     EXPECT_TRUE(parsed.options->colour);
+    const ServerOptions server = parsed.options->server;
+    EXPECT_TRUE(server.naws && server.mtts && server.mssp && server.mccp);
 }
 
 TEST(PracticeOptions, RefusesWhatItCannotUse) {
