@@ -2,8 +2,8 @@
 // text inflated, beside zlib inflating the same stream into the same step with nothing
 // after it, and the telnet reader alone on the inflated text.
 #include "compression/zlib_inflater.h"
-#include "core/inflating_reader.h"
-#include "core/telnet_reader.h"
+#include "core/wire/inflating_reader.h"
+#include "core/wire/telnet_reader.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "core/server_status.h"
+#include "core/wire/server_status.h"
 #include "fuzz_support.h"
 
 using namespace vesk;

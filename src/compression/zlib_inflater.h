@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/inflater.h"
+#include "core/ports/inflater.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "ui/window_size_report.h"
 
-#include "core/session.h"
+#include "core/session/session.h"
 #include "ui/transcript/screen_view.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "compression/zlib_inflater.h"
-#include "core/inflating_reader.h"
-#include "core/telnet_reader.h"
+#include "core/wire/inflating_reader.h"
+#include "core/wire/telnet_reader.h"
 #include "zlib_stream.h"
 
 #include <gtest/gtest.h>

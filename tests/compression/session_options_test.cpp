@@ -1,5 +1,5 @@
 #include "compression/zlib_inflater.h"
-#include "core/session.h"
+#include "core/session/session.h"
 #include "support/fake_clipboard.h"
 #include "support/fake_socket.h"
 #include "zlib_stream.h"

@@ -1,6 +1,6 @@
 #include "server_options.h"
 
-#include "core/telnet_codes.h"
+#include "core/wire/telnet_codes.h"
 
 #include <utility>
 

@@ -1,0 +1,112 @@
+#include "core/wire/receive_pipeline.h"
+
+#include <utility>
+
+namespace vesk {
+
+// Hands the inflating reader's pieces of text on to the later stages.
+class ReceivePipeline::TextSink : public ReadSink {
+public:
+    TextSink(ReceivePipeline& pipeline, const ReplySettings& reply, const LineSender& send)
+        : m_pipeline(pipeline), m_reply(reply), m_send(send) {}
+
+    void text(std::string text) override { m_pipeline.show(std::move(text), m_reply, m_send); }
+    void event(TelnetReader::Event event) override {
+        // A prompt's text went on as a piece of its own, so it ends its line already.
+        if (event == TelnetReader::Event::ServerStatus) {
+            m_pipeline.showServerStatus();
+        }
+    }
+
+private:
+    ReceivePipeline& m_pipeline;
+    const ReplySettings& m_reply;
+    const LineSender& m_send;
+};
+
+ReceivePipeline::ReceivePipeline(Screen& screen, Clipboard& clipboard, Inflater* inflater)
+    : m_screen(screen), m_clipboard(clipboard), m_inflater(inflater) {}
+
+void ReceivePipeline::restart(TextEncoding encoding, TelnetTerminal terminal) {
+    m_encoding = encoding;
+    terminal.encoding = encoding;
+    terminal.compression = m_inflater != nullptr;
+    m_terminal = terminal;
+    m_telnetReader.reset(m_terminal);
+    m_inflatingReader.reset();
+    m_serverStatusShown = false;
+    m_utf8Decoder.reset();
+    m_ansiReader.reset();
+}
+
+void ReceivePipeline::setTelnet(bool on) {
+    m_telnet = on;
+    m_telnetReader.reset(m_terminal);
+    m_inflatingReader.reset();
+}
+
+void ReceivePipeline::setColours(bool on) {
+    if (on != m_colours) {
+        m_colours = on;
+        m_ansiReader.reset();
+    }
+}
+
+bool ReceivePipeline::receive(std::string batch, const ReplySettings& reply, const LineSender& send,
+                              std::string& replies) {
+    if (m_telnet) {
+        TextSink sink(*this, reply, send);
+        return m_inflatingReader.read(batch, replies, sink);
+    }
+    // The telnet reader leaves an IAC IAC 241 as the text "\xFF\xF1"; this step would
+    // take it out.
+    removeIacNopUnlessFirst(m_screen, batch);
+    show(std::move(batch), reply, send);
+    return true;
+}
+
+void ReceivePipeline::show(std::string batch, const ReplySettings& reply, const LineSender& send) {
+    const ReplySettings* replyUsed = &reply;
+    if (m_encoding == TextEncoding::Utf8) {
+        batch = m_utf8Decoder.decode(std::move(batch));
+        if (batch.empty()) {
+            return;
+        }
+        if (reply.enabled) {
+            replyUsed = &utf8Reply(reply);
+        }
+    }
+    if (!m_colours) {
+        processIncomingText(m_screen, std::move(batch), m_clipboard, *replyUsed, send, m_encoding);
+        return;
+    }
+    m_ansiReader.read(batch, m_changes);
+    if (batch.empty()) {
+        return;
+    }
+    processIncomingText(m_screen, std::move(batch), m_clipboard, *replyUsed, send, m_encoding,
+                        &m_changes);
+}
+
+void ReceivePipeline::showServerStatus() {
+    if (std::exchange(m_serverStatusShown, true)) {
+        return;
+    }
+    for (const auto& line : serverStatus().statusLines(m_encoding, m_terminal.tls)) {
+        PrintStatus(m_screen, line);
+    }
+}
+
+const ReplySettings& ReceivePipeline::utf8Reply(const ReplySettings& reply) {
+    // The reply text is typed in Windows-1252 and its lines go out in the link's
+    // encoding: converted when the player's text changes, not for every batch.
+    if (reply.text != m_replyTypedText) {
+        m_replyTypedText = reply.text;
+        m_utf8Reply.text = utf8FromCp1252(reply.text);
+    }
+    m_utf8Reply.enabled = reply.enabled;
+    m_utf8Reply.shout = reply.shout;
+    return m_utf8Reply;
+}
+
+} // namespace vesk

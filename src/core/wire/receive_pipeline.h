@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/game/auto_reply.h"
+#include "core/ports/clipboard.h"
+#include "core/ports/inflater.h"
+#include "core/text/text_encoding.h"
+#include "core/text/utf8_text.h"
+#include "core/transcript/screen.h"
+#include "core/wire/ansi_reader.h"
+#include "core/wire/inflating_reader.h"
+#include "core/wire/process_incoming.h"
+#include "core/wire/telnet_reader.h"
+#include "core/wire/utf8_decoder.h"
+
+#include <string>
+
+namespace vesk {
+
+// The way of every received batch to the screen, one stage after another:
+//   1. when the protocol is on, the inflating reader (compressed streams inflated) and
+//      the telnet reader; its answers go to the caller, and a prompt's end or the
+//      server's status cut the text into pieces that go on one by one;
+//   2. otherwise the IAC NOP removal on the bytes;
+//   3. the decoding, when the link speaks UTF-8 (into well-formed UTF-8);
+//   4. the ANSI reader, when colours are on: escape codes out, their colours beside;
+//   5. processIncomingText, from the link catcher on.
+// A batch that a reader empties goes no further. With the protocol off and
+// Windows-1252 only stages 2 and 5 act.
+class ReceivePipeline {
+public:
+    // Without an inflater, compression is refused.
+    ReceivePipeline(Screen& screen, Clipboard& clipboard, Inflater* inflater = nullptr);
+
+    // A new connection in the given encoding, telling the server of the terminal (its
+    // encoding and compression filled in here): every reader starts afresh.
+    void restart(TextEncoding encoding, TelnetTerminal terminal = {});
+    // Switching the protocol also starts its reader afresh.
+    void setTelnet(bool on);
+    // "Colori ANSI"; switching starts the ANSI reader afresh.
+    void setColours(bool on);
+
+    bool telnet() const { return m_telnet; }
+    bool colours() const { return m_colours; }
+    TextEncoding encoding() const { return m_encoding; }
+    bool serverEchoes() const { return m_telnet && m_telnetReader.serverEchoes(); }
+    const ServerStatus& serverStatus() const { return m_telnetReader.serverStatus(); }
+
+    // The telnet answers are appended to replies; the auto-reply's lines go to send.
+    // false when a compressed stream turned out corrupt: the connection cannot go on.
+    bool receive(std::string batch, const ReplySettings& reply, const LineSender& send,
+                 std::string& replies);
+    // The transcript's size in characters, for the server that asked for it.
+    void setWindowSize(std::uint16_t columns, std::uint16_t rows, std::string& replies) {
+        m_telnetReader.setWindowSize(columns, rows, replies);
+    }
+
+private:
+    class TextSink;
+
+    // Stages 3 to 5 for one piece of text.
+    void show(std::string batch, const ReplySettings& reply, const LineSender& send);
+    void showServerStatus();
+    const ReplySettings& utf8Reply(const ReplySettings& reply);
+
+    Screen& m_screen;
+    Clipboard& m_clipboard;
+    bool m_telnet = false;
+    TextEncoding m_encoding = TextEncoding::Windows1252;
+    Inflater* m_inflater;
+    TelnetReader m_telnetReader;
+    InflatingReader m_inflatingReader{m_telnetReader, m_inflater};
+    TelnetTerminal m_terminal;
+    bool m_serverStatusShown = false;
+    Utf8Decoder m_utf8Decoder;
+    bool m_colours = false;
+    AnsiReader m_ansiReader;
+    // Reused from batch to batch.
+    AttributeChanges m_changes;
+    // The auto-reply as it goes out on a UTF-8 link, and the typed text it was made from.
+    ReplySettings m_utf8Reply;
+    std::string m_replyTypedText;
+};
+
+} // namespace vesk
