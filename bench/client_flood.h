@@ -52,6 +52,8 @@ struct FloodOptions {
     int rowsBefore = 0;
     // What the link speaks.
     TextEncoding encoding = TextEncoding::Windows1252;
+    // The player's rules file; none unless given.
+    std::filesystem::path rulesFile = {};
 };
 
 // The whole client, its main window shown, connected to the game: from the connect

@@ -2,6 +2,7 @@
 
 #include "core/ansi_reader.h"
 #include "core/auto_reply.h"
+#include "core/line_rules.h"
 #include "core/process_incoming.h"
 #include "core/screen.h"
 #include "core/telnet_reader.h"
@@ -10,6 +11,7 @@
 #include "core/utf8_text.h"
 #include "platform/clipboard.h"
 
+#include <functional>
 #include <string>
 
 namespace vesk {
@@ -38,12 +40,18 @@ public:
     TextEncoding encoding() const { return m_encoding; }
     bool serverEchoes() const { return m_telnet && m_telnetReader.serverEchoes(); }
 
+    using HiddenLines = std::function<void(std::string_view lines, TextEncoding encoding)>;
+    // The player's rules see each line before the screen does; the lines they hide go to
+    // `hidden` (the running log keeps them) and their alerts to `alerts`. nullptr: none.
+    void setLineRules(LineRules* rules, AlertSink* alerts, HiddenLines hidden);
+
     // The telnet answers are appended to replies; the auto-reply's lines go to send.
     void receive(std::string batch, const ReplySettings& reply, const LineSender& send,
                  std::string& replies);
 
 private:
     const ReplySettings& utf8Reply(const ReplySettings& reply);
+    void show(std::string batch, const ReplySettings& reply, const LineSender& send);
 
     Screen& m_screen;
     Clipboard& m_clipboard;
@@ -53,6 +61,10 @@ private:
     Utf8Decoder m_utf8Decoder;
     bool m_colours = false;
     AnsiReader m_ansiReader;
+    LineRules* m_rules = nullptr;
+    AlertSink* m_alerts = nullptr;
+    HiddenLines m_hidden;
+    std::string m_hiddenText;
     // Reused from batch to batch.
     AttributeChanges m_changes;
     // The auto-reply as it goes out on a UTF-8 link, and the typed text it was made from.

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,8 @@ public:
     virtual void serverEchoChanged(bool /*on*/) {}
     // The connection was established: the command line takes the input focus.
     virtual void focusCommandLine() {}
+    // Received lines that the player's rules hid: never shown, but the game sent them.
+    virtual void linesHidden(std::string_view /*lines*/, TextEncoding /*encoding*/) {}
 };
 
 // The program's shared state (the screen, the connected, echo and auto-reply flags,
@@ -107,6 +110,13 @@ public:
     // The clear command's screen text.
     void clearScreen();
 
+    // The player's rules: they see every received line, and typed commands and macro
+    // lines go through their aliases. nullptr: none.
+    void setLineRules(LineRules* rules, AlertSink* alerts);
+    // A command that a rule sends (Windows-1252): as if typed, but kept out of the
+    // history, which belongs to the command line. Dropped while nothing can be sent.
+    void sendAutomatic(std::string_view command);
+
     // SocketEvents
     void onSocketConnect() override;
     void onSocketClose() override;
@@ -122,6 +132,8 @@ private:
     void sendLine(std::string_view line);
     // A line already in the link's encoding.
     void sendEncoded(std::string_view line);
+    // A command as typed: rewritten, sent, and echoed as `echo` when given.
+    void sendTyped(std::string_view command, std::optional<std::string_view> echo);
     void resetProtocol();
     void updateServerEcho();
 
@@ -138,6 +150,7 @@ private:
     ReplySettings m_reply;
     ReceivePipeline m_receive{m_screen, m_clipboard};
     std::vector<SessionObserver*> m_observers;
+    LineRules* m_rules = nullptr;
 };
 
 } // namespace vesk

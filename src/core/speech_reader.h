@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/line_rules.h"
 #include "core/screen.h"
 #include "core/speech_queue.h"
 #include "platform/speech.h"
 
+#include <deque>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vesk {
 
@@ -12,7 +16,9 @@ inline constexpr std::string_view kSpeechMissingMessage =
     "Lettura del testo non disponibile: manca il servizio di sintesi vocale.";
 
 // Speaks what is appended to the transcript while it is on, one line after the other.
-class SpeechReader : private SpeechEvents {
+// The rules' alerts are spoken whether it is on or not; while it is on, each replaces the
+// reading of the line that raised it.
+class SpeechReader : public AlertSink, private SpeechEvents {
 public:
     // Without a speech (nullptr) the reader behaves as if the service were missing.
     SpeechReader(Screen& screen, Speech* speech);
@@ -28,6 +34,10 @@ public:
     // Stops the voice at once and forgets what was waiting.
     void silence();
 
+    // AlertSink
+    void alert(std::string_view rows, TextEncoding encoding,
+               const std::vector<std::string>& alerts) override;
+
 private:
     void appended(const Screen::Change& change);
     void feed();
@@ -40,6 +50,12 @@ private:
     bool m_enabled = false;
     bool m_usable = false;
     bool m_speaking = false;
+    // Lines of the batch on its way whose reading the rules replace.
+    struct Replacement {
+        std::string rows;
+        std::vector<std::string> alerts;
+    };
+    std::deque<Replacement> m_replacements;
 };
 
 } // namespace vesk

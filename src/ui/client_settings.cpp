@@ -92,6 +92,14 @@ void ClientSettings::setToolFlag(std::string_view key, bool fallback, bool on) {
     }
 }
 
+bool ClientSettings::rulesActive() const {
+    return toolFlag("RegoleAttive", true);
+}
+
+void ClientSettings::setRulesActive(bool on) {
+    setToolFlag("RegoleAttive", true, on);
+}
+
 bool ClientSettings::splitWhileReading() const {
     return toolFlag("DividiSchermo", true);
 }

@@ -60,6 +60,9 @@ public:
     void setAnsiColours(bool on);
     bool readIncomingText() const;
     void setReadIncomingText(bool on);
+    // RegoleAttive: the player's rules and aliases at work, on unless set.
+    bool rulesActive() const;
+    void setRulesActive(bool on);
     // Read only: VelocitaVoce, from -1 to 1, 0 (the speech service's own rate) unless set.
     double speechRate() const;
 

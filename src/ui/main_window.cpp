@@ -13,6 +13,7 @@
 #include "ui/find_bar.h"
 #include "ui/macro_dialog.h"
 #include "ui/reply_dialog.h"
+#include "ui/rules_control.h"
 #include "ui/transcript/screen_view.h"
 #include "ui/twips.h"
 
@@ -169,6 +170,10 @@ void MainWindow::buildToolsMenu() {
                       &MainWindow::toggleReading);
     addCommand(tools, "menu_strumenti_zittisci", QStringLiteral("&Zittisci la voce"), {},
                &MainWindow::silenceSpeech);
+    m_rulesControl = std::make_unique<RulesControl>(
+        RulesControl::Parts{m_parts.session, m_settings, m_parts.shell, m_parts.fileDialog,
+                            m_parts.rulesFile, m_parts.logFolder, this},
+        tools, &m_speech);
 }
 
 QAction* MainWindow::addCommand(QMenu* menu, const char* name, const QString& caption,
@@ -433,6 +438,12 @@ void MainWindow::startLog() {
     });
     PrintStatus(screen, "Registro la sessione in " +
                             toCp1252(QString::fromStdU16String(m_log->path().u16string())));
+}
+
+void MainWindow::linesHidden(std::string_view lines, TextEncoding encoding) {
+    if (m_log && m_log->running() && !m_log->write(lines, encoding)) {
+        QMetaObject::invokeMethod(this, &MainWindow::logFailed, Qt::QueuedConnection);
+    }
 }
 
 void MainWindow::logFailed() {

@@ -31,6 +31,7 @@ class ConnectDialog;
 class FindBar;
 class MacroDialog;
 class ReplyDialog;
+class RulesControl;
 class ScreenView;
 
 // What the main window works with, all owned by the caller.
@@ -49,6 +50,8 @@ struct MainWindowParts {
     std::filesystem::path logFolder = {};
     // The voice that reads arriving text; none means that no speech service is there.
     Speech* speech = nullptr;
+    // The player's rules file (regole.toml in the data folder); empty: no rules.
+    std::filesystem::path rulesFile = {};
 };
 
 // frmMAIN: the transcript above the command line, and the menu. The checked and enabled
@@ -119,6 +122,7 @@ private:
     void autoReplyChanged(bool on) override;
     void serverEchoChanged(bool on) override;
     void focusCommandLine() override;
+    void linesHidden(std::string_view lines, TextEncoding encoding) override;
 
     MainWindowParts m_parts;
     ClientSettings m_settings;
@@ -145,6 +149,8 @@ private:
     ReplyDialog* m_replyDialog = nullptr;
     MacroDialog* m_macroDialog = nullptr;
     AboutDialog* m_aboutDialog = nullptr;
+    // After the speech reader, which it hands the rules' alerts to.
+    std::unique_ptr<RulesControl> m_rulesControl;
 };
 
 } // namespace vesk
