@@ -1,7 +1,7 @@
 #include "rules/live_rules.h"
 
-#include "core/cp1252.h"
-#include "core/utf8_text.h"
+#include "core/text/cp1252.h"
+#include "core/text/utf8_text.h"
 #include "rules/well_formed_utf8.h"
 
 namespace vesk {

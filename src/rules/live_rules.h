@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/line_rules.h"
+#include "core/ports/line_rules.h"
 #include "rules/clock.h"
 #include "rules/command_guard.h"
 #include "rules/rule_engine.h"

@@ -1,8 +1,8 @@
 #include "ui/rules_control.h"
 
-#include "core/macro_file.h"
-#include "core/screen.h"
-#include "core/utf8_text.h"
+#include "core/game/macro_file.h"
+#include "core/text/utf8_text.h"
+#include "core/transcript/screen.h"
 #include "rules/log_lines.h"
 #include "rules/rule_test_bench.h"
 

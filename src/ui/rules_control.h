@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/session.h"
-#include "platform/file_dialog.h"
-#include "platform/shell.h"
+#include "core/session/session.h"
 #include "rules/clock.h"
 #include "rules/live_rules.h"
 #include "ui/client_settings.h"
+#include "ui/ports/file_dialog.h"
+#include "ui/ports/shell.h"
 
 #include <QFileSystemWatcher>
 #include <QObject>

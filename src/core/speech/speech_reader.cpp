@@ -1,0 +1,143 @@
+#include "core/speech/speech_reader.h"
+
+#include <string_view>
+#include <utility>
+
+namespace vesk {
+
+SpeechReader::SpeechReader(Screen& screen, Speech* speech)
+    : m_screen(screen), m_speech(speech),
+      m_observer(screen.addObserver([this](const Screen::Change& change) { appended(change); })) {
+    if (m_speech != nullptr) {
+        m_speech->setEvents(this);
+    }
+}
+
+SpeechReader::~SpeechReader() {
+    m_screen.removeObserver(m_observer);
+    if (m_speech != nullptr) {
+        silence();
+        m_speech->setEvents(nullptr);
+    }
+}
+
+void SpeechReader::setEnabled(bool on) {
+    if (on == m_enabled) {
+        return;
+    }
+    if (!on) {
+        silence();
+        m_enabled = false;
+        m_usable = false;
+        return;
+    }
+    m_enabled = true;
+    m_usable = m_speech != nullptr && m_speech->available();
+    if (!m_usable) {
+        PrintStatus(m_screen, kSpeechMissingMessage);
+    }
+}
+
+void SpeechReader::setRate(double rate) {
+    if (m_speech != nullptr) {
+        m_speech->setRate(rate);
+    }
+}
+
+void SpeechReader::silence() {
+    m_queue.clear();
+    m_announcements.clear();
+    if (m_speaking) {
+        m_speaking = false;
+        m_speech->stop();
+    }
+}
+
+void SpeechReader::alert(std::string_view rows, TextEncoding /*encoding*/,
+                         const std::vector<std::string>& alerts) {
+    if (m_usable) {
+        m_replacements.push_back({std::string(rows), alerts});
+        return;
+    }
+    if (m_speech == nullptr || !m_speech->available()) {
+        return;
+    }
+    for (const std::string& text : alerts) {
+        m_queue.addLine({text, TextEncoding::Utf8});
+    }
+    feed();
+}
+
+void SpeechReader::announce(std::string_view text) {
+    if (!m_usable || text.empty()) {
+        return;
+    }
+    m_announcements.emplace_back(text);
+    feed();
+}
+
+void SpeechReader::disableAfter(std::string_view lastWords) {
+    silence();
+    announce(lastWords);
+    m_enabled = false;
+    m_usable = false;
+}
+
+void SpeechReader::appended(const Screen::Change& change) {
+    if (!m_usable || change.kind != Screen::Change::Kind::Appended) {
+        return;
+    }
+    // One append is in one encoding: the received text's or the client's own.
+    const std::string_view text = std::string_view(m_screen.text()).substr(change.appendedFrom);
+    const TextEncoding encoding = encodingAt(m_screen.utf8Ranges(), change.appendedFrom);
+    std::size_t at = 0;
+    if (change.source == Screen::Source::Received) {
+        // The replaced lines come in order; one the screen does not show as expected (a
+        // batch left unformatted) has its alerts spoken after the batch.
+        std::vector<std::string> late;
+        for (Replacement& replacement : m_replacements) {
+            const std::size_t found = text.find(replacement.rows, at);
+            if (found == std::string_view::npos) {
+                late.insert(late.end(), replacement.alerts.begin(), replacement.alerts.end());
+                continue;
+            }
+            m_queue.add(text.substr(at, found - at), change.source, encoding);
+            for (std::string& alert : replacement.alerts) {
+                m_queue.addLine({std::move(alert), TextEncoding::Utf8});
+            }
+            at = found + replacement.rows.size();
+        }
+        m_replacements.clear();
+        m_queue.add(text.substr(at), change.source, encoding);
+        for (std::string& alert : late) {
+            m_queue.addLine({std::move(alert), TextEncoding::Utf8});
+        }
+    } else {
+        m_queue.add(text, change.source, encoding);
+    }
+    feed();
+}
+
+void SpeechReader::feed() {
+    if (m_speaking) {
+        return;
+    }
+    if (!m_announcements.empty()) {
+        m_speaking = true;
+        const std::string text = std::move(m_announcements.front());
+        m_announcements.pop_front();
+        m_speech->say(text);
+        return;
+    }
+    if (auto line = m_queue.next()) {
+        m_speaking = true;
+        m_speech->say(line->text, line->encoding);
+    }
+}
+
+void SpeechReader::onSpeechReady() {
+    m_speaking = false;
+    feed();
+}
+
+} // namespace vesk

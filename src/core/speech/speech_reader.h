@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/ports/line_rules.h"
+#include "core/ports/speech.h"
+#include "core/speech/speech_queue.h"
+#include "core/transcript/screen.h"
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk {
+
+inline constexpr std::string_view kSpeechMissingMessage =
+    "Lettura del testo non disponibile: manca il servizio di sintesi vocale.";
+
+// Speaks what is appended to the transcript while it is on, one line after the other.
+// The rules' alerts are spoken whether it is on or not; while it is on, each replaces the
+// reading of the line that raised it.
+class SpeechReader : public AlertSink, private SpeechEvents {
+public:
+    // Without a speech (nullptr) the reader behaves as if the service were missing.
+    SpeechReader(Screen& screen, Speech* speech);
+    ~SpeechReader() override;
+    SpeechReader(const SpeechReader&) = delete;
+    SpeechReader& operator=(const SpeechReader&) = delete;
+
+    bool enabled() const { return m_enabled; }
+    // Turning it on without a usable voice writes one status line; the reader then stays
+    // on and silent.
+    void setEnabled(bool on);
+    void setRate(double rate);
+    // Stops the voice at once and forgets what was waiting.
+    void silence();
+    // Says a short text of the client's own (what a choice of the player changed) before
+    // the lines waiting, which are kept; nothing while reading is off or has no voice.
+    void announce(std::string_view text);
+    // Turns reading off: the voice stops, what was waiting is dropped, and `lastWords`
+    // alone is said.
+    void disableAfter(std::string_view lastWords);
+
+    // AlertSink
+    void alert(std::string_view rows, TextEncoding encoding,
+               const std::vector<std::string>& alerts) override;
+
+private:
+    void appended(const Screen::Change& change);
+    void feed();
+    void onSpeechReady() override;
+
+    Screen& m_screen;
+    Speech* m_speech;
+    int m_observer;
+    SpeechQueue m_queue;
+    std::deque<std::string> m_announcements;
+    bool m_enabled = false;
+    bool m_usable = false;
+    bool m_speaking = false;
+    // Lines of the batch on its way whose reading the rules replace.
+    struct Replacement {
+        std::string rows;
+        std::vector<std::string> alerts;
+    };
+    std::deque<Replacement> m_replacements;
+};
+
+} // namespace vesk
