@@ -129,7 +129,7 @@ bool ClientSettings::readIncomingText() const {
 }
 
 double ClientSettings::speechRate() const {
-    return ParseSpeechRate(m_store.read(kSectionTools, "VelocitaVoce"));
+    return parseSpeechRate(m_store.read(kSectionTools, "VelocitaVoce"));
 }
 
 void ClientSettings::setReadIncomingText(bool on) {
