@@ -1,6 +1,7 @@
 #include "core/speech_reader.h"
 
 #include <string_view>
+#include <utility>
 
 namespace vesk {
 
@@ -49,6 +50,17 @@ void SpeechReader::silence() {
         m_speaking = false;
         m_speech->stop();
     }
+}
+
+void SpeechReader::speak(std::string_view text, TextEncoding encoding) {
+    if (m_speech == nullptr || !m_speech->available()) {
+        if (!std::exchange(m_missingTold, true)) {
+            PrintStatus(m_screen, kSpeechMissingMessage);
+        }
+        return;
+    }
+    m_queue.add(text, Screen::Source::Received, encoding);
+    feed();
 }
 
 void SpeechReader::appended(const Screen::Change& change) {
