@@ -16,6 +16,8 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     # The player's scripts: Lua 5.4, found through pkg-config.
     liblua5.4-dev pkg-config
+    # The rules engine: TOML, Vectorscan's one-pass prefilter and PCRE2.
+    libtomlplusplus-dev libvectorscan-dev libpcre2-dev
     clang libclang-rt-dev
     fonts-dejavu-core fonts-liberation2
     g++-mingw-w64-x86-64 wine wine64

@@ -38,6 +38,10 @@ QString userSettingsFile() {
            QStringLiteral("/tarnvik.ini");
 }
 
+std::filesystem::path rulesFilePath() {
+    return userDataFolder() / "regole.toml";
+}
+
 std::filesystem::path userDataFolder() {
     return std::filesystem::path(
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdU16String());

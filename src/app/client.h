@@ -71,5 +71,7 @@ QString userSettingsFile();
 // The user's data folder (Qt's AppDataLocation), where an installed client keeps the
 // macro file; empty when there is none.
 std::filesystem::path userDataFolder();
+// The rules file, regole.toml in the user's data folder.
+std::filesystem::path rulesFilePath();
 
 } // namespace vesk

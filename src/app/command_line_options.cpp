@@ -70,8 +70,16 @@ CommandLineOptions parseCommandLine(const QStringList& arguments) {
                                   QStringLiteral("Mostra questo aiuto ed esce."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Mostra la versione ed esce."));
+    const QCommandLineOption testRules(QStringLiteral("prova-regole"),
+                                       QStringLiteral("Prova le regole su un file."),
+                                       QStringLiteral("FILE"));
+    const QCommandLineOption rules(QStringLiteral("regole"),
+                                   QStringLiteral("Il file delle regole da provare."),
+                                   QStringLiteral("REGOLE"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(testRules);
+    parser.addOption(rules);
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
@@ -89,6 +97,18 @@ CommandLineOptions parseCommandLine(const QStringList& arguments) {
     }
 
     const QStringList words = parser.positionalArguments();
+    if (parser.isSet(testRules)) {
+        if (!words.isEmpty()) {
+            return failed(QStringLiteral("dopo --prova-regole FILE non va altro: ") +
+                          words.first());
+        }
+        CommandLineOptions options{CommandLineOptions::Action::TestRules, std::nullopt, {}};
+        options.testRules = {parser.value(testRules), parser.value(rules)};
+        return options;
+    }
+    if (parser.isSet(rules)) {
+        return failed(QStringLiteral("--regole va con --prova-regole FILE"));
+    }
     if (words.size() > 2) {
         return failed(QStringLiteral("troppi argomenti: al massimo HOST e PORTA"));
     }
@@ -107,15 +127,21 @@ CommandLineOptions parseCommandLine(const QStringList& arguments) {
 QString CommandLineHelp() {
     return QStringLiteral(
                "Uso: vesk [telnet://HOST[:PORTA][/] | HOST [PORTA]]\n"
+               "     vesk --prova-regole FILE [--regole REGOLE]\n"
                "\n"
                "VesK Telnet Client, il client per i MUD italiani.\n"
                "Senza argomenti si apre la finestra senza collegarsi; con un host si collega\n"
                "subito, come il comando Collegati. Un collegamento telnet:// senza porta usa\n"
                "la porta %1; un HOST senza PORTA usa la porta %2.\n"
+               "Con --prova-regole applica le regole (regole.toml nella cartella dei dati,\n"
+               "o il file REGOLE) alle righe di una trascrizione o di un registro salvato\n"
+               "e scrive che cosa farebbe ogni regola, senza aprire la finestra.\n"
                "\n"
                "Opzioni:\n"
                "  -h, --help     Mostra questo aiuto ed esce.\n"
-               "  -v, --version  Mostra la versione ed esce.\n")
+               "  -v, --version  Mostra la versione ed esce.\n"
+               "  --prova-regole FILE  Prova le regole sul file ed esce.\n"
+               "  --regole REGOLE      Il file delle regole da provare.\n")
         .arg(kTelnetPort)
         .arg(fromCp1252(kDefaultPort));
 }

@@ -16,15 +16,25 @@ struct ConnectTarget {
     bool operator==(const ConnectTarget&) const = default;
 };
 
+// vesk --prova-regole FILE [--regole RULES]: the saved log to try the rules on, and the
+// rules file (empty: the one in the user's data folder).
+struct RuleTestFiles {
+    QString log;
+    QString rules;
+    bool operator==(const RuleTestFiles&) const = default;
+};
+
 struct CommandLineOptions {
-    enum class Action { Start, ShowHelp, ShowVersion, Fail };
+    enum class Action { Start, ShowHelp, ShowVersion, Fail, TestRules };
     Action action = Action::Start;
     std::optional<ConnectTarget> connectTo; // Start: connect at once when set
     QString error;                          // Fail: one line for standard error
+    RuleTestFiles testRules = {};           // TestRules
 };
 
-// vesk [telnet://HOST[:PORT][/] | HOST [PORT]], --help, --version. The arguments begin
-// with the program's name, as argv does. Needs no QCoreApplication.
+// vesk [telnet://HOST[:PORT][/] | HOST [PORT]], --help, --version, --prova-regole FILE
+// [--regole RULES]. The arguments begin with the program's name, as argv does. Needs no
+// QCoreApplication.
 CommandLineOptions parseCommandLine(const QStringList& arguments);
 // What --help prints.
 QString CommandLineHelp();

@@ -3,6 +3,7 @@
 #include "app/desktop_session.h"
 #include "app/version.h"
 #include "core/macro_file.h"
+#include "rules/rule_test_command.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 
 namespace {
 
@@ -38,6 +40,16 @@ int main(int argc, char** argv) {
     case CommandLineOptions::Action::Fail:
         std::fprintf(stderr, "%s\n", options.error.toLocal8Bit().constData());
         return 2;
+    case CommandLineOptions::Action::TestRules: {
+        // Needs no window: the data folder is known from the application's name alone.
+        QCoreApplication::setApplicationName(QStringLiteral("vesk"));
+        const std::filesystem::path rules =
+            options.testRules.rules.isEmpty()
+                ? rulesFilePath()
+                : std::filesystem::path(options.testRules.rules.toStdU16String());
+        return runRuleTest(std::filesystem::path(options.testRules.log.toStdU16String()), rules,
+                           std::cout, std::cerr);
+    }
     case CommandLineOptions::Action::Start:
         break;
     }

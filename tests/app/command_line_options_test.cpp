@@ -63,6 +63,19 @@ TEST(CommandLineOptionsTest, HelpAndVersionAnswerWhateverFollows) {
         QStringLiteral("Uso: vesk [telnet://HOST[:PORTA][/] | HOST [PORTA]]\n")));
 }
 
+TEST(CommandLineOptionsTest, TheRulesTestBenchTakesALogAndMaybeARulesFile) {
+    const CommandLineOptions bare = parse({"--prova-regole", "log.txt"});
+    EXPECT_EQ(bare.action, Action::TestRules);
+    EXPECT_EQ(bare.testRules, (RuleTestFiles{QStringLiteral("log.txt"), {}}));
+    const CommandLineOptions named = parse({"--regole", "r.toml", "--prova-regole", "log.txt"});
+    EXPECT_EQ(named.action, Action::TestRules);
+    EXPECT_EQ(named.testRules,
+              (RuleTestFiles{QStringLiteral("log.txt"), QStringLiteral("r.toml")}));
+    EXPECT_EQ(parse({"--prova-regole"}).action, Action::Fail);
+    EXPECT_EQ(parse({"--prova-regole", "log.txt", "host"}).action, Action::Fail);
+    EXPECT_EQ(parse({"--regole", "r.toml"}).action, Action::Fail);
+}
+
 TEST(CommandLineOptionsTest, AnArgumentThatCannotBeReadFailsWithOneLine) {
     struct Case {
         QStringList words;

@@ -2,6 +2,9 @@
 
 #include "app/version.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -30,6 +33,30 @@ protected:
         program.setProcessEnvironment(environment(withDisplay));
         program.start(QStringLiteral(VESK_PROGRAM), arguments);
         ASSERT_TRUE(program.waitForStarted(kWaitTimeoutMs)) << program.errorString().toStdString();
+    }
+
+    // A run that needs no window: its exit status, and how its standard output and error
+    // begin (empty: nothing at all); an error is one line.
+    struct Run {
+        QStringList arguments;
+        int status;
+        QString out;
+        QString err;
+    };
+    void expectRun(const Run& run) const {
+        QProcess program;
+        ASSERT_NO_FATAL_FAILURE(start(program, run.arguments, false));
+        ASSERT_TRUE(program.waitForFinished(kWaitTimeoutMs));
+        const QString out = QString::fromUtf8(program.readAllStandardOutput());
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        const std::string label = run.arguments.join(' ').toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << label;
+        EXPECT_EQ(program.exitCode(), run.status) << label << ": " << err.toStdString();
+        EXPECT_TRUE(out.startsWith(run.out) && out.isEmpty() == run.out.isEmpty())
+            << label << ": " << out.toStdString();
+        EXPECT_TRUE(err.startsWith(run.err) && err.isEmpty() == run.err.isEmpty())
+            << label << ": " << err.toStdString();
+        EXPECT_EQ(err.count(QLatin1Char('\n')), run.err.isEmpty() ? 0 : 1) << label;
     }
 
     QTemporaryDir m_home;
@@ -64,13 +91,7 @@ TEST_F(ProgramTest, AGameOnTheCommandLineIsJoinedAtStart) {
 TEST_F(ProgramTest, AnswersAndMistakesNeedNoDisplay) {
     // Without any display a window cannot open: the program would end with the desktop
     // message and status 1 had it tried.
-    struct Case {
-        QStringList arguments;
-        int status;
-        QString out;
-        QString err;
-    };
-    const Case cases[] = {
+    const Run runs[] = {
         {{QStringLiteral("--bogus")}, 2, {}, QStringLiteral("vesk: opzione sconosciuta: --bogus")},
         {{QStringLiteral("ftp://x")}, 2, {}, QStringLiteral("vesk: si aprono solo")},
         {{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
@@ -83,20 +104,42 @@ TEST_F(ProgramTest, AnswersAndMistakesNeedNoDisplay) {
          {}},
         {{QStringLiteral("--help")}, 0, QStringLiteral("Uso: vesk [telnet://"), {}},
     };
-    for (const Case& c : cases) {
-        QProcess program;
-        ASSERT_NO_FATAL_FAILURE(start(program, c.arguments, false));
-        ASSERT_TRUE(program.waitForFinished(kWaitTimeoutMs));
-        const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
-        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
-        const std::string label = c.arguments.join(' ').toStdString();
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << label;
-        EXPECT_EQ(program.exitCode(), c.status) << label << ": " << err.toStdString();
-        EXPECT_TRUE(out.startsWith(c.out) && out.isEmpty() == c.out.isEmpty())
-            << label << ": " << out.toStdString();
-        EXPECT_TRUE(err.startsWith(c.err) && err.isEmpty() == c.err.isEmpty())
-            << label << ": " << err.toStdString();
-        EXPECT_EQ(err.count(QLatin1Char('\n')), c.err.isEmpty() ? 0 : 1) << label;
+    for (const Run& run : runs) {
+        expectRun(run);
+    }
+}
+
+TEST_F(ProgramTest, TriesTheRulesOnASavedLogWithoutADisplay) {
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const QString log = m_home.filePath(QStringLiteral("log.txt"));
+    write(log, "*** Connesso.\r\nAldo ti sussurra: ciao\r\n> rispondi Aldo\r\n");
+    // By default the rules of the data folder; --regole names another file.
+    write(m_home.filePath(QStringLiteral("data/vesk/regole.toml")),
+          "[[regola]]\nnome = 'sussurro'\ncerca = '^(\\w+) ti sussurra'\ninvia = ['ciao %1']\n");
+    const QString refused = m_home.filePath(QStringLiteral("rotte.toml"));
+    write(refused, "[[regola]]\nnome = 'x'\ncerca = '('\n");
+    const Run runs[] = {
+        {{QStringLiteral("--prova-regole"), log},
+         0,
+         QStringLiteral(
+             "sussurro: 1 righe\n  riga: Aldo ti sussurra: ciao\n    invia: ciao Aldo\n"),
+         {}},
+        {{QStringLiteral("--prova-regole"), log, QStringLiteral("--regole"), refused},
+         2,
+         {},
+         QStringLiteral("vesk: ") + refused + QStringLiteral(" rifiutato, riga 3, colonna 11: ")},
+        {{QStringLiteral("--prova-regole"), m_home.filePath(QStringLiteral("nessuno.txt"))},
+         2,
+         {},
+         QStringLiteral("vesk: non si legge il file ")},
+    };
+    for (const Run& run : runs) {
+        expectRun(run);
     }
 }
 

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "rules/pcre_pattern.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct hs_database;
+struct hs_scratch;
+
+namespace vesk {
+
+// How Vectorscan takes a pattern: exactly, as a prefilter that may report more lines than
+// match (for constructs it lacks, such as back references), or not at all.
+enum class PrefilterMode : std::uint8_t { Exact, Approximate, None };
+
+struct PatternSetError {
+    std::size_t pattern = 0; // its index
+    PatternError error;
+};
+
+// Many patterns matched against one line in two stages: Vectorscan finds in one pass which
+// patterns may match, PCRE2 confirms them and gives their groups. Patterns that Vectorscan
+// cannot take are tried by PCRE2 on every line. Only PCRE2 refuses a pattern.
+class PatternSet {
+public:
+    PatternSet();
+    ~PatternSet();
+    PatternSet(PatternSet&&) noexcept;
+    PatternSet& operator=(PatternSet&&) noexcept;
+
+    static std::variant<PatternSet, PatternSetError>
+    compile(const std::vector<std::string>& patterns);
+
+    std::size_t size() const { return m_patterns.size(); }
+    PrefilterMode mode(std::size_t pattern) const { return m_modes[pattern]; }
+
+    // Scans a well-formed UTF-8 line once; afterwards mayMatch tells which patterns need
+    // confirming. Not reentrant: one line at a time.
+    void scan(std::string_view line);
+    bool mayMatch(std::size_t pattern) const { return m_mayMatch[pattern] != 0; }
+    // The patterns the last scan found, in no order; those PCRE2 alone checks are not
+    // among them.
+    const std::vector<unsigned>& found() const { return m_found; }
+    // PCRE2 alone, for a pattern that scan left possible.
+    bool confirm(std::size_t pattern, std::string_view line, PatternMatch& found) const {
+        return m_patterns[pattern].match(line, found);
+    }
+
+private:
+    struct DatabaseDeleter {
+        void operator()(hs_database* database) const;
+    };
+    struct ScratchDeleter {
+        void operator()(hs_scratch* scratch) const;
+    };
+    static int onMatch(unsigned id, unsigned long long from, unsigned long long to, unsigned flags,
+                       void* context);
+    void buildDatabase(const std::vector<std::string>& patterns);
+
+    std::vector<PcrePattern> m_patterns;
+    std::vector<PrefilterMode> m_modes;
+    std::unique_ptr<hs_database, DatabaseDeleter> m_database;
+    std::unique_ptr<hs_scratch, ScratchDeleter> m_scratch;
+    // One flag a pattern: set for every pattern PCRE2 alone checks, and by the scan.
+    std::vector<std::uint8_t> m_mayMatch;
+    std::vector<unsigned> m_found; // the flags the last scan set, to clear them
+};
+
+} // namespace vesk

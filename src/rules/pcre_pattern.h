@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#ifndef PCRE2_CODE_UNIT_WIDTH
+#define PCRE2_CODE_UNIT_WIDTH 8
+#endif
+#include <pcre2.h>
+
+namespace vesk {
+
+// Where a pattern matched in a line: the whole match and groups 1 to 9, as byte ranges;
+// a group that took no part is unset.
+struct PatternMatch {
+    static constexpr std::size_t kUnset = static_cast<std::size_t>(-1);
+    struct Range {
+        std::size_t begin = kUnset;
+        std::size_t end = kUnset;
+        bool set() const { return begin != kUnset; }
+    };
+    std::array<Range, 10> groups;
+};
+
+struct PatternError {
+    std::size_t offset = 0; // in bytes of the pattern
+    std::string message;
+};
+
+// One PCRE2 pattern compiled for UTF-8 with Unicode properties, with JIT where the
+// machine has it.
+class PcrePattern {
+public:
+    static std::variant<PcrePattern, PatternError> compile(std::string_view pattern);
+
+    // The first match in a well-formed UTF-8 line.
+    bool match(std::string_view line, PatternMatch& found) const;
+
+private:
+    struct CodeDeleter {
+        void operator()(pcre2_code* code) const { pcre2_code_free(code); }
+    };
+    struct MatchDataDeleter {
+        void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
+    };
+    std::unique_ptr<pcre2_code, CodeDeleter> m_code;
+    std::unique_ptr<pcre2_match_data, MatchDataDeleter> m_matchData;
+};
+
+} // namespace vesk

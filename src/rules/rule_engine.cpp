@@ -1,0 +1,176 @@
+#include "rules/rule_engine.h"
+
+#include "rules/rule_text.h"
+#include "rules/well_formed_utf8.h"
+
+#include <algorithm>
+
+namespace vesk {
+namespace {
+
+std::vector<std::string> patternsOf(const std::vector<Rule>& rules) {
+    std::vector<std::string> patterns;
+    patterns.reserve(rules.size());
+    for (const Rule& rule : rules) {
+        patterns.push_back(rule.pattern);
+    }
+    return patterns;
+}
+
+// The place of a pattern's error: in a one-line literal string the offset is counted in
+// characters from just after the quote; elsewhere escapes make the count unsure, and the
+// message says the character instead.
+RuleFileError patternError(const Rule& rule, const PatternError& error) {
+    const std::size_t characters =
+        utf8Characters(std::string_view(rule.pattern).substr(0, error.offset));
+    if (rule.patternIsLiteral) {
+        return {{rule.patternAt.line, rule.patternAt.column + 1 + characters},
+                "espressione non valida in \"" + rule.name + "\": " + error.message};
+    }
+    return {rule.patternAt, "espressione non valida in \"" + rule.name + "\" (al carattere " +
+                                std::to_string(characters + 1) + "): " + error.message};
+}
+
+} // namespace
+
+std::variant<RuleEngine, RuleFileError> RuleEngine::load(std::string_view fileText) {
+    auto parsed = parseRuleFile(fileText);
+    if (auto* error = std::get_if<RuleFileError>(&parsed)) {
+        return std::move(*error);
+    }
+    RuleEngine engine;
+    engine.m_book = std::move(std::get<RuleBook>(parsed));
+    auto rules = PatternSet::compile(patternsOf(engine.m_book.rules));
+    if (auto* error = std::get_if<PatternSetError>(&rules)) {
+        return patternError(engine.m_book.rules[error->pattern], error->error);
+    }
+    auto aliases = PatternSet::compile(patternsOf(engine.m_book.aliases));
+    if (auto* error = std::get_if<PatternSetError>(&aliases)) {
+        return patternError(engine.m_book.aliases[error->pattern], error->error);
+    }
+    engine.m_rulePatterns = std::move(std::get<PatternSet>(rules));
+    engine.m_aliasPatterns = std::move(std::get<PatternSet>(aliases));
+    for (std::size_t i = 0; i < engine.m_book.rules.size(); ++i) {
+        if (engine.m_rulePatterns.mode(i) == PrefilterMode::None) {
+            engine.m_pcreOnlyRules.push_back(static_cast<unsigned>(i));
+        }
+    }
+    engine.m_suspended.assign(engine.m_book.rules.size(), 0);
+    return engine;
+}
+
+void RuleEngine::setTimings(Timings* timings) {
+    m_timings = timings;
+    if (m_timings != nullptr) {
+        m_timings->perRule.resize(m_book.rules.size());
+    }
+}
+
+void RuleEngine::matchLine(std::string_view line, std::optional<std::string_view> world,
+                           LineOutcome& outcome) {
+    outcome.firings.clear();
+    outcome.hidden = false;
+    outcome.line = line;
+    if (m_book.rules.empty()) {
+        return;
+    }
+    line = wellFormedUtf8(line, m_wellFormed);
+    outcome.line = line;
+    if (m_timings == nullptr) {
+        m_rulePatterns.scan(line);
+    } else {
+        const auto start = std::chrono::steady_clock::now();
+        m_rulePatterns.scan(line);
+        m_timings->scan += std::chrono::steady_clock::now() - start;
+    }
+    m_candidates.assign(m_rulePatterns.found().begin(), m_rulePatterns.found().end());
+    if (m_candidates.empty() && m_pcreOnlyRules.empty()) {
+        return;
+    }
+    m_candidates.insert(m_candidates.end(), m_pcreOnlyRules.begin(), m_pcreOnlyRules.end());
+    std::sort(m_candidates.begin(), m_candidates.end());
+    for (const unsigned index : m_candidates) {
+        const Rule& rule = m_book.rules[index];
+        if (!appliesIn(rule, world) || m_suspended[index] != 0 || !confirm(index, line)) {
+            continue;
+        }
+        RuleFiring& firing = outcome.firings.emplace_back();
+        firing.rule = index;
+        firing.matchBegin = m_match.groups[0].begin;
+        firing.matchEnd = std::max(m_match.groups[0].begin, m_match.groups[0].end);
+        firing.commands.reserve(rule.commands.size());
+        for (const std::string& command : rule.commands) {
+            firing.commands.push_back(fillRuleText(command, line, m_match));
+        }
+        if (rule.speech) {
+            firing.speech = fillRuleText(*rule.speech, line, m_match);
+        }
+        outcome.hidden = outcome.hidden || rule.hide;
+        if (rule.stop) {
+            break;
+        }
+    }
+}
+
+bool RuleEngine::confirm(std::size_t rule, std::string_view line) {
+    if (m_timings == nullptr) {
+        return m_rulePatterns.confirm(rule, line, m_match);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const bool matched = m_rulePatterns.confirm(rule, line, m_match);
+    m_timings->perRule[rule] += std::chrono::steady_clock::now() - start;
+    return matched;
+}
+
+AliasExpansion RuleEngine::expandAliases(std::string_view command,
+                                         std::optional<std::string_view> world) {
+    AliasExpansion expansion;
+    if (!expandInto(command, world, 0, expansion)) {
+        expansion.commands.clear();
+    }
+    return expansion;
+}
+
+bool RuleEngine::expandInto(std::string_view command, std::optional<std::string_view> world,
+                            std::size_t depth, AliasExpansion& expansion) {
+    std::string wellFormed;
+    const std::string_view line = wellFormedUtf8(command, wellFormed);
+    m_aliasPatterns.scan(line);
+    PatternMatch match;
+    const Rule* alias = nullptr;
+    for (std::size_t i = 0; i < m_book.aliases.size() && alias == nullptr; ++i) {
+        if (m_aliasPatterns.mayMatch(i) && appliesIn(m_book.aliases[i], world) &&
+            m_aliasPatterns.confirm(i, line, match)) {
+            alias = &m_book.aliases[i];
+        }
+    }
+    if (alias == nullptr) {
+        if (expansion.commands.size() == kMaxAliasCommands) {
+            expansion.refusal = "Alias: il comando darebbe più di " +
+                                std::to_string(kMaxAliasCommands) +
+                                " comandi, non è stato inviato niente.";
+            return false;
+        }
+        expansion.commands.emplace_back(command);
+        return true;
+    }
+    if (depth == kMaxAliasDepth) {
+        expansion.refusal = "Alias " + alias->name + ": più di " + std::to_string(kMaxAliasDepth) +
+                            " livelli di alias, non è stato inviato niente.";
+        return false;
+    }
+    // The texts are filled before going deeper: the scan below reuses the patterns' state.
+    std::vector<std::string> commands;
+    commands.reserve(alias->commands.size());
+    for (const std::string& text : alias->commands) {
+        commands.push_back(fillRuleText(text, line, match));
+    }
+    for (const std::string& next : commands) {
+        if (!expandInto(next, world, depth + 1, expansion)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace vesk

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "rules/pattern_set.h"
+#include "rules/rule_book.h"
+#include "rules/rule_file.h"
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace vesk {
+
+// What one rule does for one line: its texts with the matched parts put in.
+struct RuleFiring {
+    std::size_t rule = 0; // index in the book's rules
+    std::vector<std::string> commands;
+    std::optional<std::string> speech;
+    std::size_t matchBegin = 0; // the matched text, in bytes of LineOutcome::line
+    std::size_t matchEnd = 0;
+};
+
+struct LineOutcome {
+    // The line as it was matched: the caller's, or a well-formed copy of it.
+    std::string_view line;
+    std::vector<RuleFiring> firings; // file order
+    bool hidden = false;
+};
+
+// What a command turns into through the aliases.
+struct AliasExpansion {
+    std::vector<std::string> commands;
+    // Set when nothing of the command may be sent (aliases nested too deep): the message.
+    std::optional<std::string> refusal;
+};
+
+// The rules and aliases of one rules file, compiled.
+class RuleEngine {
+public:
+    static constexpr std::size_t kMaxAliasDepth = 8;
+    // Bounds what one command may fan out into through aliases that send many lines each.
+    static constexpr std::size_t kMaxAliasCommands = 1000;
+
+    RuleEngine() = default; // no rules and no aliases
+
+    // Reads and compiles a rules file's text; a pattern PCRE2 refuses refuses the file.
+    static std::variant<RuleEngine, RuleFileError> load(std::string_view fileText);
+
+    const RuleBook& book() const { return m_book; }
+    bool empty() const { return m_book.rules.empty() && m_book.aliases.empty(); }
+
+    // Every rule that matches the line fires, in file order, until one that stops the
+    // others. `world` is the world connected to; rules tied to another one stay quiet
+    // (with no world given, every rule may fire). A line that is not well-formed UTF-8 is
+    // matched with U+FFFD for its stray bytes.
+    void matchLine(std::string_view line, std::optional<std::string_view> world,
+                   LineOutcome& outcome);
+
+    // Time spent on lines, for the test bench: the shared scan, and each rule's confirming.
+    struct Timings {
+        std::chrono::nanoseconds scan{};
+        std::vector<std::chrono::nanoseconds> perRule;
+    };
+    // While set, matchLine adds its times here.
+    void setTimings(Timings* timings);
+
+    // The first alias that matches replaces the command by its own, which go through the
+    // aliases again, up to kMaxAliasDepth levels.
+    AliasExpansion expandAliases(std::string_view command, std::optional<std::string_view> world);
+
+    // A rule switched off until the rules are loaded again.
+    void suspend(std::size_t rule) { m_suspended.at(rule) = 1; }
+    bool suspended(std::size_t rule) const { return m_suspended.at(rule) != 0; }
+
+    // How Vectorscan took a rule's pattern.
+    PrefilterMode prefilterMode(std::size_t rule) const { return m_rulePatterns.mode(rule); }
+
+private:
+    static bool appliesIn(const Rule& rule, std::optional<std::string_view> world) {
+        return rule.active && (!rule.world || !world || *rule.world == *world);
+    }
+    bool confirm(std::size_t rule, std::string_view line);
+    bool expandInto(std::string_view command, std::optional<std::string_view> world,
+                    std::size_t depth, AliasExpansion& expansion);
+
+    RuleBook m_book;
+    PatternSet m_rulePatterns;
+    PatternSet m_aliasPatterns;
+    std::vector<unsigned> m_pcreOnlyRules; // file order
+    Timings* m_timings = nullptr;
+    std::vector<std::uint8_t> m_suspended;
+    // Reused from line to line.
+    std::vector<unsigned> m_candidates;
+    std::string m_wellFormed;
+    PatternMatch m_match;
+};
+
+} // namespace vesk

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+
+namespace vesk {
+
+// `vesk --prova-regole LOG --regole RULES`: the report on `out` and exit status 0; a rules
+// file that is refused or a file that cannot be read: one line on `err` and status 2.
+int runRuleTest(const std::filesystem::path& log, const std::filesystem::path& rules,
+                std::ostream& out, std::ostream& err);
+
+} // namespace vesk

@@ -1,0 +1,34 @@
+#include "rules/rule_text.h"
+
+namespace vesk {
+
+std::string fillRuleText(std::string_view text, std::string_view line, const PatternMatch& found) {
+    std::string filled;
+    filled.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c != '%' || at + 1 == text.size()) {
+            filled += c;
+            continue;
+        }
+        const char next = text[at + 1];
+        if (next == '%') {
+            filled += '%';
+            ++at;
+        } else if (next >= '0' && next <= '9') {
+            const std::size_t group = static_cast<std::size_t>(next - '0');
+            if (group == 0) {
+                filled += line;
+            } else if (const auto& range = found.groups[group];
+                       range.set() && range.end >= range.begin) {
+                filled += line.substr(range.begin, range.end - range.begin);
+            }
+            ++at;
+        } else {
+            filled += c;
+        }
+    }
+    return filled;
+}
+
+} // namespace vesk

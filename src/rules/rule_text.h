@@ -1,0 +1,14 @@
+#pragma once
+
+#include "rules/pcre_pattern.h"
+
+#include <string>
+#include <string_view>
+
+namespace vesk {
+
+// A rule's text with its matched parts put in: %0 the whole line, %1 to %9 the
+// groups (empty when a group took no part), %% one %. Any other % stays as it is.
+std::string fillRuleText(std::string_view text, std::string_view line, const PatternMatch& found);
+
+} // namespace vesk

@@ -1,0 +1,179 @@
+#include "rules/rule_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vesk {
+namespace {
+
+RuleEngine loaded(const std::string& text) {
+    auto engine = RuleEngine::load(text);
+    if (auto* error = std::get_if<RuleFileError>(&engine)) {
+        ADD_FAILURE() << error->describe();
+        return {};
+    }
+    return std::move(std::get<RuleEngine>(engine));
+}
+
+std::string rule(const std::string& name, const std::string& pattern,
+                 const std::string& rest = "") {
+    return "[[regola]]\nnome = '" + name + "'\ncerca = '" + pattern + "'\n" + rest + "\n";
+}
+
+std::vector<std::string> firedNames(RuleEngine& engine, const std::string& line,
+                                    std::optional<std::string_view> world = std::nullopt) {
+    LineOutcome outcome;
+    engine.matchLine(line, world, outcome);
+    std::vector<std::string> names;
+    for (const RuleFiring& firing : outcome.firings) {
+        names.push_back(engine.book().rules[firing.rule].name);
+    }
+    return names;
+}
+
+struct MatchCase {
+    const char* what;
+    std::string pattern;
+    std::string line;
+    bool fires;
+    std::string commands; // what "invia = ['%0|%1|%2']" gives, when it fires
+};
+
+const MatchCase kMatchCases[] = {
+    {"groups", R"(^(\w+) ti sussurra: (.*)$)", "Aldo ti sussurra: ciao", true,
+     "Aldo ti sussurra: ciao|Aldo|ciao"},
+    {"no match", R"(^(\w+) ti sussurra)", "Aldo dice: ciao", false, ""},
+    {"\\w takes accented letters", R"(^(\w+) arriva)", "Niccolò arriva", true,
+     "Niccolò arriva|Niccolò|"},
+    {"case-insensitive by the pattern", "(?i)^ORCO", "orco ringhia", true, "orco ringhia||"},
+    {"unset group is empty", "^(a)?(b)", "b", true, "b||b"},
+    {"stray byte is U+FFFD", "caf(.)$", "caf\xE9", true, "caf\xEF\xBF\xBD|\xEF\xBF\xBD|"},
+    {"U+FFFD matched by class", R"(^\W$)", "\xFF", true, "\xEF\xBF\xBD||"},
+    {"back reference (prefilter)", R"(^(\w+) e \1$)", "tu e tu", true, "tu e tu|tu|"},
+    {"back reference refused after prefilter", R"(^(\w+) e \1$)", "tu e io", false, ""},
+    {"lookbehind", R"((?<=oro )(\d+))", "oro 12", true, "oro 12|12|"},
+    {"empty pattern matches every line", "", "x", true, "x||"},
+    {"empty line", "^$", "", true, "||"},
+    {"anchors hold the whole line", "^a$", "ab", false, ""},
+};
+
+TEST(RuleEngineTest, MatchesAndFillsGroups) {
+    for (const MatchCase& c : kMatchCases) {
+        SCOPED_TRACE(c.what);
+        RuleEngine engine = loaded(rule("r", c.pattern, "invia = ['%0|%1|%2']"));
+        LineOutcome outcome;
+        engine.matchLine(c.line, std::nullopt, outcome);
+        ASSERT_EQ(outcome.firings.size(), c.fires ? 1U : 0U);
+        if (c.fires) {
+            EXPECT_EQ(outcome.firings[0].commands, std::vector<std::string>{c.commands});
+        }
+    }
+}
+
+TEST(RuleEngineTest, EveryKindOfPatternIsTakenByOneOfTheStages) {
+    RuleEngine engine = loaded(rule("literal", "orco") + rule("prefilter", R"((\w+) \1)") +
+                               rule("pcre", R"((?|o(r)co|(c)d))"));
+    EXPECT_EQ(engine.prefilterMode(0), PrefilterMode::Exact);
+    EXPECT_EQ(engine.prefilterMode(1), PrefilterMode::Approximate);
+    EXPECT_EQ(engine.prefilterMode(2), PrefilterMode::None);
+    EXPECT_EQ(firedNames(engine, "orco orco cd"),
+              (std::vector<std::string>{"literal", "prefilter", "pcre"}));
+    EXPECT_EQ(firedNames(engine, "cd"), std::vector<std::string>{"pcre"});
+}
+
+TEST(RuleEngineTest, FiresInFileOrderUntilOneStops) {
+    RuleEngine engine = loaded(rule("a", "orco") + rule("b", "^un", "ferma = true") +
+                               rule("c", "ringhia") + rule("d", "nessuno"));
+    EXPECT_EQ(firedNames(engine, "un orco ringhia"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(firedNames(engine, "l'orco ringhia"), (std::vector<std::string>{"a", "c"}));
+}
+
+TEST(RuleEngineTest, InactiveSuspendedAndOtherWorldsRulesStayQuiet) {
+    RuleEngine engine =
+        loaded(rule("spenta", "x", "attiva = false") + rule("tarnvik", "x", "mondo = 'Tarnvik'") +
+               rule("sempre", "x") + rule("sospesa", "x"));
+    engine.suspend(3);
+    EXPECT_EQ(firedNames(engine, "x", "Tarnvik"), (std::vector<std::string>{"tarnvik", "sempre"}));
+    EXPECT_EQ(firedNames(engine, "x", "Altro"), std::vector<std::string>{"sempre"});
+    EXPECT_EQ(firedNames(engine, "x", ""), std::vector<std::string>{"sempre"});
+}
+
+TEST(RuleEngineTest, GivesTheActionsOfEachFiring) {
+    RuleEngine engine = loaded(
+        rule("avviso", R"((\w+) ti attacca)",
+             "leggi = 'attacco di %1, 100%% vero, %x'\nnascondi = true\nevidenzia = 'rosso'") +
+        rule("altra", "attacca"));
+    LineOutcome outcome;
+    engine.matchLine("Il lupo ti attacca!", std::nullopt, outcome);
+    ASSERT_EQ(outcome.firings.size(), 2U);
+    EXPECT_TRUE(outcome.hidden);
+    EXPECT_EQ(outcome.firings[0].speech, "attacco di lupo, 100% vero, %x");
+    EXPECT_EQ(outcome.line.substr(outcome.firings[0].matchBegin,
+                                  outcome.firings[0].matchEnd - outcome.firings[0].matchBegin),
+              "lupo ti attacca");
+    EXPECT_FALSE(outcome.firings[1].speech.has_value());
+    engine.matchLine("tutto tranquillo", std::nullopt, outcome);
+    EXPECT_FALSE(outcome.hidden);
+    EXPECT_TRUE(outcome.firings.empty());
+}
+
+std::string alias(const std::string& name, const std::string& pattern,
+                  const std::string& commands) {
+    return "[[alias]]\nnome = '" + name + "'\ncerca = '" + pattern + "'\ninvia = " + commands +
+           "\n";
+}
+
+TEST(RuleEngineTest, FirstMatchingAliasExpandsAndItsCommandsExpandAgain) {
+    RuleEngine engine = loaded(alias("kk", R"(^kk (\w+)$)", "['uccidi %1', 'bottino']") +
+                               alias("kk2", R"(^kk)", "['mai']") +
+                               alias("bottino", "^bottino$", "['prendi tutto']"));
+    const AliasExpansion expansion = engine.expandAliases("kk orco", std::nullopt);
+    EXPECT_FALSE(expansion.refusal.has_value());
+    EXPECT_EQ(expansion.commands, (std::vector<std::string>{"uccidi orco", "prendi tutto"}));
+    EXPECT_EQ(engine.expandAliases("guarda", std::nullopt).commands,
+              std::vector<std::string>{"guarda"});
+}
+
+TEST(RuleEngineTest, AliasesNestUpToEightLevels) {
+    // a0 -> a1 -> ... -> aN -> "fine": N + 1 aliases are N + 1 levels.
+    const auto chain = [](int levels) {
+        std::string text;
+        for (int i = 0; i < levels; ++i) {
+            const std::string next = i + 1 == levels ? "fine" : "a" + std::to_string(i + 1);
+            text +=
+                alias("a" + std::to_string(i), "^a" + std::to_string(i) + "$", "['" + next + "']");
+        }
+        return text;
+    };
+    RuleEngine eight = loaded(chain(8));
+    EXPECT_EQ(eight.expandAliases("a0", std::nullopt).commands, std::vector<std::string>{"fine"});
+    RuleEngine nine = loaded(chain(9));
+    const AliasExpansion refused = nine.expandAliases("a0", std::nullopt);
+    EXPECT_TRUE(refused.commands.empty());
+    ASSERT_TRUE(refused.refusal.has_value());
+    EXPECT_NE(refused.refusal->find("8 livelli"), std::string::npos) << *refused.refusal;
+    // A loop is stopped the same way, and nothing of the command goes out.
+    RuleEngine loop = loaded(alias("giro", "^giro$", "['guarda', 'giro']"));
+    const AliasExpansion looped = loop.expandAliases("giro", std::nullopt);
+    EXPECT_TRUE(looped.commands.empty());
+    EXPECT_TRUE(looped.refusal.has_value());
+}
+
+TEST(RuleEngineTest, AliasThatFansOutTooFarSendsNothing) {
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+        const std::string next = "b" + std::to_string(i + 1);
+        text += alias("b" + std::to_string(i), "^b" + std::to_string(i) + "$",
+                      "['" + next + "','" + next + "','" + next + "','" + next + "','" + next +
+                          "','" + next + "']");
+    }
+    RuleEngine engine = loaded(text); // 6^4 = 1296 commands
+    const AliasExpansion expansion = engine.expandAliases("b0", std::nullopt);
+    EXPECT_TRUE(expansion.commands.empty());
+    EXPECT_TRUE(expansion.refusal.has_value());
+}
+
+} // namespace
+} // namespace vesk
