@@ -89,7 +89,8 @@ AboutDialog::AboutDialog(Shell& shell, const CursorPosition& cursor, const QVers
 
     m_link = addControl<QLabel>(licenceFrame, "lblLink", twips().rect(2640, 240, 1815, 255),
                                 withoutScheme(m_webAddress));
-    m_link->setAccessibleName(QStringLiteral("Pagina web del progetto"));
+    // Named by the address it shows, as a plain label is.
+    m_link->setAccessibleDescription(QStringLiteral("Pagina web del progetto"));
     m_link->setCursor(Qt::PointingHandCursor);
     m_link->setMouseTracking(true);
     m_link->installEventFilter(this);

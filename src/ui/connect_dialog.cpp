@@ -1,6 +1,6 @@
 #include "ui/connect_dialog.h"
 
-#include "core/connect_fields.h"
+#include "core/session/connect_fields.h"
 #include "qt_text/encoded_text.h"
 #include "ui/add_control.h"
 #include "ui/classic_font.h"
@@ -28,7 +28,10 @@ ConnectDialog::ConnectDialog(Session& session, QString defaultHost, QWidget* par
 
     m_host = addControl<SelectAllLineEdit>(this, "txtHOST", twips().rect(200, 290, 2655, 330));
     m_host->setMaxLength(static_cast<int>(kHostMaxLength));
-    m_host->setAccessibleName(QStringLiteral("Indirizzo del server"));
+    // Names begin with the caption on screen, so that what a screen reader says and what
+    // a sighted helper or a voice-control user reads are the same words.
+    m_host->setAccessibleName(hostLabel->text());
+    m_host->setAccessibleDescription(QStringLiteral("Indirizzo del server di gioco"));
     m_host->setFont(fieldFont);
 
     auto* portLabel = addControl<QLabel>(this, "Label2", twips().rect(200, 645, 2655, 255),
@@ -37,18 +40,19 @@ ConnectDialog::ConnectDialog(Session& session, QString defaultHost, QWidget* par
 
     m_port = addControl<SelectAllLineEdit>(this, "txtPORT", twips().rect(200, 890, 1335, 330));
     m_port->setMaxLength(static_cast<int>(kPortMaxLength));
-    m_port->setAccessibleName(QStringLiteral("Porta"));
+    m_port->setAccessibleName(portLabel->text());
+    m_port->setAccessibleDescription(QStringLiteral("Porta del server di gioco"));
     m_port->setFont(fieldFont);
 
     m_connect = addControl<QPushButton>(this, "cmdCONNECT", twips().rect(200, 1320, 1325, 375),
                                         QStringLiteral("Connect"));
-    m_connect->setAccessibleName(QStringLiteral("Collegati"));
+    m_connect->setAccessibleDescription(QStringLiteral("Collegati al server"));
     m_connect->setEnabled(false);
     m_connect->setDefault(true);
 
     auto* cancel = addControl<QPushButton>(this, "cmdCANCEL", twips().rect(1550, 1320, 1335, 375),
                                            QStringLiteral("Cancel"));
-    cancel->setAccessibleName(QStringLiteral("Annulla"));
+    cancel->setAccessibleDescription(QStringLiteral("Chiudi senza collegarti"));
 
     setTabOrder(m_host, m_port);
     setTabOrder(m_port, m_connect);

@@ -1,6 +1,6 @@
 #include "ui/macro_dialog.h"
 
-#include "core/macro_file.h"
+#include "core/game/macro_file.h"
 #include "qt_text/encoded_text.h"
 #include "ui/add_control.h"
 
@@ -15,12 +15,16 @@ MacroDialog::MacroDialog(Session& session, const std::filesystem::path& macroFil
     setObjectName(QStringLiteral("frmMACRO"));
     setWindowTitle(QStringLiteral("Macro"));
 
-    addControl<QLabel>(this, "Label1", twips().rect(120, 120, 2775, 255),
-                       QStringLiteral("Scegli la Macro da lanciare:"));
+    auto* label = addControl<QLabel>(this, "Label1", twips().rect(120, 120, 2775, 255),
+                                     QStringLiteral("Scegli la Macro da lanciare:"));
 
     m_names = addControl<QComboBox>(this, "Combo1", twips().rect(120, 600, 2655, 315));
     m_names->setEditable(true);
-    m_names->setAccessibleName(QStringLiteral("Macro da lanciare"));
+    // On Linux a combo box's name is its text: the caption reaches a screen reader as the
+    // label that names it.
+    label->setBuddy(m_names);
+    m_names->setAccessibleName(label->text());
+    m_names->setAccessibleDescription(QStringLiteral("Nome della macro da lanciare"));
     // Typing a name and pressing Enter runs it; it never joins the list.
     m_names->setInsertPolicy(QComboBox::NoInsert);
     // Names are compared exactly: the default completer would finish a typed name, or

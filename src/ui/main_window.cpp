@@ -1,7 +1,7 @@
 #include "ui/main_window.h"
 
-#include "core/macro_file.h"
-#include "core/web_links.h"
+#include "core/game/macro_file.h"
+#include "core/game/web_links.h"
 #include "qt_text/encoded_text.h"
 #include "ui/about_dialog.h"
 #include "ui/about_picture.h"
@@ -14,6 +14,7 @@
 #include "ui/macro_dialog.h"
 #include "ui/reply_dialog.h"
 #include "ui/script_runner.h"
+#include "ui/shown_caption.h"
 #include "ui/transcript/screen_view.h"
 #include "ui/twips.h"
 
@@ -24,9 +25,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QUrl>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace vesk {
@@ -44,6 +47,13 @@ constexpr double kMinOuterHeight = 2290;
 constexpr double kScreenShorterThanClient = 300;
 constexpr double kCommandGap = 25;
 constexpr double kCommandHeight = 265;
+
+// What the voice says when a checkable item is chosen: its caption and its new state.
+std::string toggledWords(const QAction* item) {
+    return toCp1252(shownCaption(item->text()) + (item->isChecked()
+                                                      ? QStringLiteral(", attivo")
+                                                      : QStringLiteral(", disattivo")));
+}
 
 } // namespace
 
@@ -92,6 +102,9 @@ MainWindow::MainWindow(MainWindowParts parts, QWidget* parent)
     connect(m_command, &QLineEdit::returnPressed, this, &MainWindow::enterCommand);
     new CommandHistoryKeys(m_history, *m_command);
     connect(new ControlTap(this), &ControlTap::tapped, this, &MainWindow::silenceSpeech);
+    // As on the desktops the client runs on; the menus themselves stay as they are.
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
+            &MainWindow::openMenuBar);
     m_parts.session.addObserver(this);
 
     load();
@@ -176,6 +189,10 @@ void MainWindow::buildToolsMenu() {
                &MainWindow::silenceSpeech);
     addCommand(tools, "menu_strumenti_script", QStringLiteral("Modifica lo &script"), {},
                &MainWindow::editScript);
+    // Every checkable item, whoever adds it. Queued: the menu tells of the choice before
+    // the item's own handlers have run, and one of them may still undo it (a log that
+    // cannot be written).
+    connect(tools, &QMenu::triggered, this, &MainWindow::sayToggled, Qt::QueuedConnection);
 }
 
 QAction* MainWindow::addCommand(QMenu* menu, const char* name, const QString& caption,
@@ -458,7 +475,24 @@ void MainWindow::logFailed() {
 }
 
 void MainWindow::toggleReading() {
-    m_speech.setEnabled(m_reading->isChecked());
+    if (m_reading->isChecked()) {
+        m_speech.setEnabled(true);
+    } else {
+        m_speech.disableAfter(toggledWords(m_reading));
+    }
+}
+
+void MainWindow::sayToggled(QAction* item) {
+    if (item->isCheckable() && m_speech.enabled()) {
+        m_speech.announce(toggledWords(item));
+    }
+}
+
+void MainWindow::openMenuBar() {
+    const QList<QAction*> menus = menuBar()->actions();
+    if (!menus.isEmpty()) {
+        menuBar()->setActiveAction(menus.first());
+    }
 }
 
 void MainWindow::silenceSpeech() {

@@ -22,7 +22,8 @@ ReplyDialog::ReplyDialog(Session& session, QWidget* parent)
 
     m_text = addControl<QLineEdit>(this, "txtRISPOSTA", twips().rect(120, 480, 5535, 330));
     m_text->setMaxLength(64);
-    m_text->setAccessibleName(QStringLiteral("Testo della risposta automatica"));
+    m_text->setAccessibleName(label->text());
+    m_text->setAccessibleDescription(QStringLiteral("Testo della risposta automatica"));
     m_text->setFont(classicFont(QStringLiteral("Fixedsys"), 9, QFont::TypeWriter));
 
     m_shout = addControl<QCheckBox>(this, "Check1", twips().rect(120, 1080, 2295, 255),

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/session.h"
-#include "core/speech_reader.h"
+#include "core/session/session.h"
+#include "core/speech/speech_reader.h"
 #include "scripts/script_host.h"
 
 namespace vesk {

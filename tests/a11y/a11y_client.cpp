@@ -1,5 +1,5 @@
-// The whole client as the program runs it, on a real display, connected at start to the
-// port given by the accessibility test, so that the test drives it as a screen reader would.
+// The whole client as the program runs it, on a real display, so that the accessibility
+// tests drive it as a screen reader would; connected at start when a port is given.
 #include "app/client.h"
 
 #include <QApplication>
@@ -11,8 +11,8 @@
 
 int main(int argc, char** argv) {
     using namespace vesk;
-    if (argc != 3) {
-        std::fputs("usage: vesk_a11y_client SETTINGS_FILE PORT\n", stderr);
+    if (argc != 2 && argc != 3) {
+        std::fputs("usage: vesk_a11y_client SETTINGS_FILE [PORT]\n", stderr);
         return 2;
     }
     QApplication app(argc, argv);
@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
                    QVersionNumber(0, 0, 7), [] { QCoreApplication::exit(0); }, nullptr, nullptr});
     client.window().show();
     client.window().activateWindow();
-    client.session().connectRequest("127.0.0.1", argv[2]);
+    if (argc == 3) {
+        client.session().connectRequest("127.0.0.1", argv[2]);
+    }
     return QApplication::exec();
 }

@@ -1,6 +1,6 @@
 """The running client as a screen reader sees it, through AT-SPI.
 
-Starts Xvfb and the accessibility bus inside the D-Bus session that run_atspi_test.sh
+Starts Xvfb and the accessibility bus inside the D-Bus session that run_a11y_test.sh
 made, then the client (connected to a server of this script's own), finds the transcript
 and the command line by role and name, reads the transcript, and checks that a batch
 arrives as inserted text and that the review keys move a caret that is reported.
@@ -14,61 +14,22 @@ import sys
 import tempfile
 import time
 
-SKIP = 77
+from a11y_session import fail, start_accessibility_bus, start_xvfb, stop
+
 TIMEOUT = 60.0
 TRANSCRIPT_NAME = "Testo del gioco"
 COMMAND_NAME = "Comando"
-KEY_UP, KEY_HOME, KEY_END = 0xFF52, 0xFF50, 0xFF57
+KEY_UP, KEY_HOME, KEY_END, KEY_F1 = 0xFF52, 0xFF50, 0xFF57, 0xFFBE
+# The connect dialog's controls: role, the name (the caption on screen) and the longer
+# description.
+CONNECT_CONTROLS = (("text", "host:", "Indirizzo del server di gioco"),
+                    ("text", "porta:", "Porta del server di gioco"),
+                    ("push button", "Connect", "Collegati al server"),
+                    ("push button", "Cancel", "Chiudi senza collegarti"))
 
 
 def is_transcript(source):
     return source is not None and source.name == TRANSCRIPT_NAME
-
-
-def skip(why):
-    print("SKIPPED: " + why)
-    sys.exit(SKIP)
-
-
-def fail(why):
-    print("FAILED: " + why)
-    sys.exit(1)
-
-
-def start_xvfb():
-    read_fd, write_fd = os.pipe()
-    try:
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    except OSError as error:
-        skip("Xvfb cannot start: %s" % error)
-    os.close(write_fd)
-    number = b""
-    with os.fdopen(read_fd, "rb") as pipe:
-        while not number.endswith(b"\n"):
-            byte = pipe.read(1)
-            if not byte:
-                skip("Xvfb did not start")
-            number += byte
-    os.environ["DISPLAY"] = ":" + number.decode().strip()
-    return xvfb
-
-
-def start_accessibility_bus():
-    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.time() + 20
-    while time.time() < deadline:
-        probe = subprocess.run(
-            ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-             "org.a11y.Bus.GetAddress"], capture_output=True)
-        if probe.returncode == 0:
-            return launcher
-        if launcher.poll() is not None:
-            break
-        time.sleep(0.2)
-    skip("the accessibility bus cannot start")
 
 
 def main():
@@ -175,14 +136,29 @@ def main():
         wait_for("second batch", lambda: "Un rumore." in text.getText(0, -1))
         if text.caretOffset != caret:
             fail("arriving text moved the caret from %d to %d" % (caret, text.caretOffset))
-        print("PASSED: transcript and command line found, text read, insert and caret events seen")
+
+        # F1: the connect dialog's controls are named by their captions on screen.
+        pyatspi.Registry.generateKeyboardEvent(KEY_F1, None, pyatspi.KEY_SYM)
+        dialog = wait_for("connect dialog", lambda: pyatspi.findDescendant(
+            application(), lambda a: a.getRole() == pyatspi.ROLE_DIALOG
+            and a.name == "Collegamento" and a.getState().contains(pyatspi.STATE_SHOWING)))
+        found = {}
+        for role, name, description in CONNECT_CONTROLS:
+            control = pyatspi.findDescendant(
+                dialog, lambda a: a.getRoleName() == role and a.name == name)
+            if control is None:
+                fail("no %s named %r in the connect dialog" % (role, name))
+            if control.description != description:
+                fail("%r is described as %r" % (name, control.description))
+            found[name] = control
+        action = found["Cancel"].queryAction()
+        action.doAction(0)
+        wait_for("connect dialog closed by Cancel",
+                 lambda: not dialog.getState().contains(pyatspi.STATE_SHOWING))
+        print("PASSED: transcript and command line found, text read, insert and caret events "
+              "seen, the connect dialog's controls named by their captions")
     finally:
-        for process in reversed(processes):
-            process.terminate()
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
+        stop(processes)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,8 @@
 #include "support/modal_dialog.h"
 
 #include <QDialog>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QTimer>
 
 #include <functional>
@@ -79,6 +81,18 @@ const FKeyCase kFKeyCases[] = {
 INSTANTIATE_TEST_SUITE_P(MainWindow, FKeyReachesItsCommand, ::testing::ValuesIn(kFKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(FKeyTest, F10OpensTheFirstMenuAndChoosesNothing) {
+    QTest::keyClick(child<QLineEdit>("txtCMD"), Qt::Key_F10);
+    ASSERT_TRUE(waitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    EXPECT_EQ(QApplication::activePopupWidget()->objectName(), QStringLiteral("menu_file"));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTest::keyClick(window->menuBar(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+    EXPECT_EQ(screenText(), textBefore);
+    EXPECT_TRUE(session.connected());
+    EXPECT_TRUE(server.received().empty());
+}
+
 TEST_F(FKeyTest, FKeysDoNothingWhileADialogIsOpen) {
     // A key that wrongly opened a second dialog would block: such a dialog is recorded
     // and hidden, so that the test fails instead of hanging.
@@ -93,20 +107,23 @@ TEST_F(FKeyTest, FKeysDoNothingWhileADialogIsOpen) {
     });
     guard.start(5);
 
-    const Qt::Key keys[] = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5,
-                            Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F12};
+    const Qt::Key keys[] = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4,  Qt::Key_F5, Qt::Key_F6,
+                            Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_F12};
     bool aboutWasOpen = false;
+    bool menuOpened = false;
     whenModal<QDialog>([&](QDialog* about) {
         aboutWasOpen = true;
         for (const Qt::Key key : keys) {
             QTest::keyClick(about, key);
             QTest::keyClick(window.get(), key);
+            menuOpened = menuOpened || QApplication::activePopupWidget() != nullptr;
         }
         about->hide();
     });
     action("menu_about")->trigger();
 
     EXPECT_TRUE(aboutWasOpen);
+    EXPECT_FALSE(menuOpened);
     EXPECT_TRUE(nested.isEmpty()) << nested.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(screenText(), textBefore);
     EXPECT_TRUE(session.connected());

@@ -1,10 +1,13 @@
 #include "client_fixture.h"
 
-#include "core/speech_queue.h"
-#include "core/speech_reader.h"
+#include "core/speech/speech_queue.h"
+#include "core/speech/speech_reader.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QSettings>
+
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -35,7 +38,8 @@ TEST_F(ClientTest, ReadingOnSpeaksArrivingTextAndIsStored) {
     server.send("Una stanza buia.\r\n\r\nUscite: nord\r\n");
     ASSERT_TRUE(waitUntil([this] { return speech.spoken.size() == 1; }));
     speech.finishAll();
-    EXPECT_EQ(speech.spoken, (Lines{"Una stanza buia.", "Uscite: nord"}));
+    EXPECT_EQ(speech.spoken,
+              (Lines{"Leggi il testo in arrivo, attivo", "Una stanza buia.", "Uscite: nord"}));
 
     action("menu_strumenti_leggi")->trigger();
     EXPECT_EQ(store.writes, (Lines{"strumenti/LeggiTesto=1", "strumenti/LeggiTesto=0"}));
@@ -62,6 +66,82 @@ TEST_F(ClientTest, MissingSpeechServiceIsOneStatusLine) {
               "VesK Telnet Client\r\n\r\n*** " + std::string(kSpeechMissingMessage) + "\r\n\r\n");
     EXPECT_TRUE(action("menu_strumenti_leggi")->isChecked());
     EXPECT_TRUE(speech.spoken.empty());
+}
+
+// The checkable items of Strumenti as the menu holds them, whoever added them.
+QList<QAction*> toolToggles(const MainWindow& window) {
+    QList<QAction*> toggles;
+    for (QAction* item : window.findChild<QMenu*>(QStringLiteral("menu_strumenti"))->actions()) {
+        if (item->isCheckable() && item->objectName() != QStringLiteral("menu_strumenti_leggi")) {
+            toggles.append(item);
+        }
+    }
+    return toggles;
+}
+
+// The lines spoken from now on, each let run to its end.
+class SpokenSince {
+public:
+    explicit SpokenSince(RecordingSpeech& speech)
+        : m_speech(speech), m_from(speech.spoken.size()) {}
+    Lines lines() {
+        m_speech.finishAll();
+        return Lines(m_speech.spoken.begin() + static_cast<std::ptrdiff_t>(m_from),
+                     m_speech.spoken.end());
+    }
+
+private:
+    RecordingSpeech& m_speech;
+    std::size_t m_from;
+};
+
+TEST_F(ClientTest, ChosenToolSaysItsNewStateWhileReading) {
+    open();
+    const QList<QAction*> toggles = toolToggles(*window);
+    ASSERT_GE(toggles.size(), 5);
+    SpokenSince turnedOn(speech);
+    action("menu_strumenti_leggi")->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !turnedOn.lines().empty(); }));
+    EXPECT_EQ(turnedOn.lines(), Lines{"Leggi il testo in arrivo, attivo"});
+
+    for (QAction* item : toggles) {
+        for (int choice = 0; choice < 2; ++choice) {
+            const std::string said = toCp1252(item->text().remove(QLatin1Char('&'))) +
+                                     (item->isChecked() ? ", disattivo" : ", attivo");
+            SpokenSince spoken(speech);
+            item->trigger();
+            // A status line the choice writes comes first.
+            ASSERT_TRUE(waitUntil([&] {
+                const Lines lines = spoken.lines();
+                return !lines.empty() && lines.back() == said;
+            })) << said;
+        }
+    }
+
+    SpokenSince turnedOff(speech);
+    action("menu_strumenti_leggi")->trigger();
+    QTest::qWait(50);
+    EXPECT_EQ(turnedOff.lines(), Lines{"Leggi il testo in arrivo, disattivo"});
+    // Reading off: choosing says nothing.
+    for (QAction* item : toggles) {
+        item->trigger();
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(turnedOff.lines(), Lines{"Leggi il testo in arrivo, disattivo"});
+}
+
+TEST_F(ClientTest, ToolUndoneByItsOwnHandlerSaysTheStateItKept) {
+    std::ofstream(folder() / "log") << "un file, non una cartella";
+    open();
+    action("menu_strumenti_leggi")->trigger();
+    SpokenSince spoken(speech);
+    action("menu_strumenti_registra")->trigger();
+    ASSERT_TRUE(waitUntil([&] {
+        const Lines lines = spoken.lines();
+        return !lines.empty() && lines.back().starts_with("Registra la sessione");
+    }));
+    EXPECT_FALSE(action("menu_strumenti_registra")->isChecked());
+    EXPECT_EQ(spoken.lines().back(), "Registra la sessione, disattivo");
 }
 
 // Three lines are waiting behind the one being spoken when the silence comes.

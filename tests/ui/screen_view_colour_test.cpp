@@ -1,7 +1,7 @@
 #include "ui/transcript/screen_view.h"
 
-#include "core/folded_search.h"
-#include "core/screen.h"
+#include "core/transcript/folded_search.h"
+#include "core/transcript/screen.h"
 #include "ui/transcript/text_look.h"
 
 #include <QFontMetricsF>
@@ -109,7 +109,7 @@ TEST_F(ScreenViewColours, SelectionAndFoundTextKeepTheirColoursOverAnyLook) {
     } cases[] = {
         {"selection", true, palette.color(QPalette::Highlight),
          palette.color(QPalette::HighlightedText)},
-        {"found text", false, kMatchBackground, kTranscriptColor},
+        {"found text", false, kFoundColours.background, kFoundColours.text},
     };
     for (const auto& marked : cases) {
         SCOPED_TRACE(marked.name);

@@ -1,8 +1,8 @@
 #include "ui/transcript/screen_view.h"
 
-#include "core/folded_search.h"
-#include "core/screen.h"
-#include "core/text_encoding.h"
+#include "core/text/text_encoding.h"
+#include "core/transcript/folded_search.h"
+#include "core/transcript/screen.h"
 #include "ui/screen_view_fixture.h"
 
 #include <QAccessible>
@@ -182,7 +182,7 @@ TEST_F(ScreenViewUtf8, FoundTextIsMarkedInEitherEncoding) {
     const auto marked = [&](std::size_t offset) {
         // A corner of the character's box, where no glyph inks.
         const QRect box = view->characterRect(offset);
-        return image.pixelColor(box.left() + 1, box.top() + 1) == kMatchBackground;
+        return image.pixelColor(box.left() + 1, box.top() + 1) == kFoundColours.background;
     };
     for (std::size_t offset : {3u, 7u, 15u, 19u}) {
         EXPECT_TRUE(marked(offset)) << offset;

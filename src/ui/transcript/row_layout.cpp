@@ -1,6 +1,7 @@
 #include "ui/transcript/row_layout.h"
 
-#include "core/colour_runs.h"
+#include "core/transcript/colour_runs.h"
+#include "ui/client_colours.h"
 #include "ui/transcript/text_look.h"
 
 #include <QGlyphRun>
@@ -69,12 +70,16 @@ void RowLayout::draw(QPainter& painter, QPointF origin, const RowMarks& marks,
         spans.push_back({m_begin, m_end, TextAttributes{}});
         looks.push_back({text, QColor(), false});
     }
-    // The matches that reach into the walked part of the row.
+    // The address under the pointer, then the matches that reach into the walked part of
+    // the row: each on its own background.
+    const std::size_t linkFrom = std::clamp(marks.link.start, m_begin, m_end);
+    const std::size_t linkTo = std::clamp(marks.link.end, linkFrom, m_end);
+    fill(painter, origin, linkFrom, linkTo, kHoveredLinkColours.background);
     auto match = std::partition_point(marks.matches.begin(), marks.matches.end(),
                                       [this](const TextRange& r) { return r.end <= m_begin; });
     for (auto m = match; m != marks.matches.end() && m->start < m_end; ++m) {
         fill(painter, origin, std::max(m->start, m_begin), std::min(m->end, m_end),
-             marks.matchBackground);
+             kFoundColours.background);
     }
     fill(painter, origin, from, to, palette.color(QPalette::Highlight));
     const bool breakSelected = marks.selStart <= m_rowEnd && m_rowEnd < marks.selEnd;
@@ -84,8 +89,8 @@ void RowLayout::draw(QPainter& painter, QPointF origin, const RowMarks& marks,
                          palette.brush(QPalette::Highlight));
     }
 
-    // Each span in its look, but found text in the plain colour, so that it reads on the
-    // match background whatever the server chose.
+    // Each span in its look, but found text and the address in the client's colours, so
+    // that they read on their backgrounds whatever the server chose.
     for (std::size_t i = 0; i < spans.size(); ++i) {
         std::size_t at = spans[i].from;
         while (at < spans[i].to) {
@@ -97,10 +102,14 @@ void RowLayout::draw(QPainter& painter, QPointF origin, const RowMarks& marks,
             if (match != marks.matches.end()) {
                 until = std::min(until, inMatch ? match->end : match->start);
             }
-            const QColor& colour = inMatch ? text : looks[i].foreground;
+            const bool inLink = linkFrom <= at && at < linkTo;
+            until = std::min(until, inLink ? linkTo : (at < linkFrom ? linkFrom : until));
+            const QColor& colour = inMatch  ? kFoundColours.text
+                                   : inLink ? kHoveredLinkColours.text
+                                            : looks[i].foreground;
             painter.setPen(colour);
             drawUnselected(painter, origin, at, until, from, to);
-            if (looks[i].underline) {
+            if (looks[i].underline || inLink) {
                 drawUnderline(painter, origin, at, until, colour);
             }
             at = until;
@@ -114,6 +123,9 @@ void RowLayout::draw(QPainter& painter, QPointF origin, const RowMarks& marks,
             drawUnderline(painter, origin, std::max(span.from, from), std::min(span.to, to),
                           selected);
         }
+    }
+    if (linkFrom < linkTo) {
+        drawUnderline(painter, origin, std::max(linkFrom, from), std::min(linkTo, to), selected);
     }
     painter.setPen(text);
 }

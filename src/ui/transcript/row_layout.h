@@ -15,14 +15,15 @@ namespace vesk {
 
 class ColourRuns;
 
-// What is marked over the text's own looks: the selection [selStart, selEnd), and found
-// text, in order. Found text is drawn in the plain text colour on `matchBackground`, the
-// selection in the palette's highlight colours, whatever colours the text has.
+// What is marked over the text's own looks: the selection [selStart, selEnd), found text,
+// in order, and the web address under the pointer (empty when there is none). Whatever
+// colours the text has, the selection is drawn in the palette's highlight colours, found
+// text and the address in the client's own (client_colours.h), the address underlined.
 struct RowMarks {
     std::size_t selStart = 0;
     std::size_t selEnd = 0;
     std::span<const TextRange> matches;
-    QColor matchBackground;
+    TextRange link;
 };
 
 // One row as drawn: only the part of it that falls between two content x positions is

@@ -1,6 +1,6 @@
 #include "ui/transcript/screen_view.h"
 
-#include "core/web_links.h"
+#include "core/game/web_links.h"
 #include "qt_text/encoded_text.h"
 #include "ui/transcript/caret_moves.h"
 #include "ui/transcript/live_end_pane.h"
@@ -66,6 +66,8 @@ void ScreenView::ColorScreen() {
     QPalette palette = viewport()->palette();
     palette.setColor(QPalette::Base, kTranscriptBackground);
     palette.setColor(QPalette::Text, kTranscriptColor);
+    palette.setColor(QPalette::Highlight, kSelectionColours.background);
+    palette.setColor(QPalette::HighlightedText, kSelectionColours.text);
     viewport()->setPalette(palette);
 }
 
@@ -273,20 +275,6 @@ std::vector<TextRange> ScreenView::visibleMatches(std::size_t firstRow, std::siz
     return found;
 }
 
-void ScreenView::paintHoveredLink(QPainter& painter, const RowLayout& layout, int origin,
-                                  int top) const {
-    if (!m_hoveredLink) {
-        return;
-    }
-    const std::size_t from = std::max(m_hoveredLink->start, layout.begin());
-    const std::size_t to = std::min(m_hoveredLink->end, layout.end());
-    if (from < to) {
-        const qreal y = top + m_metrics.ascent() + 1.5;
-        painter.drawLine(QPointF(origin + layout.xOf(from), y),
-                         QPointF(origin + layout.xOf(to), y));
-    }
-}
-
 void ScreenView::scheduleRepaint() {
     if (m_repaintTimer.isActive()) {
         return;
@@ -478,10 +466,10 @@ void ScreenView::paintEvent(QPaintEvent* event) {
             continue;
         }
         const RowLayout layout = layoutRow(row);
-        layout.draw(painter, QPointF(origin, top),
-                    {selectionStart(), selectionEnd(), matches, kMatchBackground}, palette,
-                    m_screen.colours());
-        paintHoveredLink(painter, layout, origin, top);
+        layout.draw(
+            painter, QPointF(origin, top),
+            {selectionStart(), selectionEnd(), matches, m_hoveredLink.value_or(TextRange{})},
+            palette, m_screen.colours());
         // Only part of a row wider than the view was laid out: measure the rest.
         const qreal width =
             layout.reachesRowEnd()

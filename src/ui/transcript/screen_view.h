@@ -1,8 +1,9 @@
 #pragma once
 
-#include "core/folded_search.h"
-#include "core/row_index.h"
-#include "core/screen.h"
+#include "core/transcript/folded_search.h"
+#include "core/transcript/row_index.h"
+#include "core/transcript/screen.h"
+#include "ui/client_colours.h"
 #include "ui/transcript/row_metrics.h"
 #include "ui/transcript/row_widths.h"
 #include "ui/transcript/text_range.h"
@@ -25,12 +26,6 @@ namespace vesk {
 class LiveEndPane;
 class RowLayout;
 
-// The transcript colour, red 1, green 153, blue 0, drawn on black (a contrast of 5.5:1).
-inline const QColor kTranscriptColor(1, 153, 0);
-inline const QColor kTranscriptBackground(0, 0, 0);
-// Found text behind the transcript colour: a dim amber that keeps it readable.
-inline const QColor kMatchBackground(110, 80, 0);
-
 // TXTScreen: the transcript view. It draws straight from the Screen's text, the one
 // copy of the transcript, and follows its change notifications: an append costs time
 // in proportion to what was appended, and only the visible part of the visible rows is
@@ -49,9 +44,10 @@ public:
 
     const Screen& screen() const { return m_screen; }
 
-    // Sets the view's palette to the transcript colour on black. Rows are drawn in the
-    // palette's text colour, so this colours the whole transcript, and restores it after a
-    // palette change. Text in colour runs keeps their colours.
+    // Sets the view's palette to the transcript colour on black, and the selection's
+    // colours. Rows are drawn in the palette's text colour, so this colours the whole
+    // transcript, and restores it after a palette change. Text in colour runs keeps their
+    // colours.
     void ColorScreen();
     std::size_t rowCount() const { return m_rows.rowCount(); }
     std::size_t rowStartOf(std::size_t row) const { return m_rows.rowStart(row); }
@@ -144,7 +140,6 @@ private:
     std::optional<TextRange> linkAt(QPoint pos) const;
     void hoverLink(QPoint pos);
     // Over the text: the web address under the pointer is underlined.
-    void paintHoveredLink(QPainter& painter, const RowLayout& layout, int origin, int top) const;
     std::vector<TextRange> visibleMatches(std::size_t firstRow, std::size_t lastRow) const;
     void selectionChanged(bool caretMoved);
 

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "core/text_attributes.h"
+#include "core/text/text_attributes.h"
+#include "ui/client_colours.h"
 
 #include <QColor>
 
 namespace vesk {
-
-// Black on the default black background: drawn dark grey so that it can be read.
-inline const QColor kUnreadableBlackShownAs(118, 118, 118);
 
 // How a run is drawn. An invalid background leaves the view's own.
 struct TextLook {
