@@ -60,7 +60,7 @@ protected:
         save = saveDialog.get();
         client = std::make_unique<Client>(ClientSetup{
             settingsFile(), programFolder(), QVersionNumber(0, 0, 7), [this] { ++quits; },
-            std::move(saveDialog), nullptr, programFolder() / "log"});
+            std::move(saveDialog), nullptr, programFolder() / "log", nullptr, programFolder()});
         window().show();
         window().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
