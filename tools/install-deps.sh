@@ -13,6 +13,8 @@ packages=(
     speech-dispatcher speech-dispatcher-espeak-ng
     # The accessibility test: a display, the accessibility bus and an AT-SPI client.
     xvfb dbus-daemon at-spi2-core python3-pyatspi
+    # Orca itself reads the client in one of them; its voice plays into ALSA's null device.
+    orca
     googletest libgtest-dev libbenchmark-dev
     # The player's scripts: Lua 5.4, found through pkg-config.
     liblua5.4-dev pkg-config
