@@ -1,8 +1,8 @@
 #include "client_flood.h"
 
 #include "app/client.h"
-#include "platform/qt/qt_settings_store.h"
 #include "process_usage.h"
+#include "qt/qt_settings_store.h"
 #include "ui/transcript/screen_view.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/text_encoding.h"
+#include "core/text/text_encoding.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
-#include "core/folded_search.h"
-#include "core/utf8_text.h"
+#include "core/text/utf8_text.h"
+#include "core/transcript/folded_search.h"
 
 #include <benchmark/benchmark.h>
 

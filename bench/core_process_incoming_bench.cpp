@@ -1,7 +1,7 @@
-#include "core/ansi_reader.h"
-#include "core/incoming.h"
-#include "core/process_incoming.h"
-#include "core/receive_pipeline.h"
+#include "core/wire/ansi_reader.h"
+#include "core/wire/incoming.h"
+#include "core/wire/receive_pipeline.h"
+#include "support/reference/process_incoming.h"
 
 #include <benchmark/benchmark.h>
 

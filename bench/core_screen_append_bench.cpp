@@ -2,7 +2,7 @@
 // the slowest single append while a transcript grows to 1 GiB, with the page faults and
 // the resident memory they cost. "string" runs do the same to a plain std::string, what
 // the transcript was held in before it had a store of its own.
-#include "core/screen.h"
+#include "core/transcript/screen.h"
 #include "process_usage.h"
 
 #include <benchmark/benchmark.h>

@@ -5,8 +5,8 @@
 #include "process_usage.h"
 #include "ui_bench_summary.h"
 
-#include "core/screen.h"
-#include "core/utf8_text.h"
+#include "core/text/utf8_text.h"
+#include "core/transcript/screen.h"
 #include "ui/transcript/screen_view.h"
 
 #include <QApplication>

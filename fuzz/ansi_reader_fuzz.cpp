@@ -1,7 +1,7 @@
-#include "core/ansi_reader.h"
-#include "core/incoming.h"
-#include "core/process_incoming.h"
-#include "core/screen.h"
+#include "core/transcript/screen.h"
+#include "core/wire/ansi_reader.h"
+#include "core/wire/incoming.h"
+#include "core/wire/process_incoming.h"
 #include "fuzz_support.h"
 
 #include <optional>

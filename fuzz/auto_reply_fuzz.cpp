@@ -1,4 +1,4 @@
-#include "core/auto_reply.h"
+#include "core/game/auto_reply.h"
 #include "fuzz_support.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "core/command_line.h"
+#include "core/game/command_line.h"
 #include "fuzz_support.h"
 
 using namespace vesk;

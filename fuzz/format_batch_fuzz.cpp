@@ -1,5 +1,6 @@
-#include "core/incoming.h"
+#include "core/wire/incoming.h"
 #include "fuzz_support.h"
+#include "support/reference/wrap_line.h"
 
 #include <algorithm>
 
@@ -10,28 +11,6 @@ namespace {
 
 constexpr std::size_t kColumns = 80;
 
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// The wrapping rule step by step as written for the game client: trimmed pieces of 80,
-// each after the first prefixed with CR LF, joined with one space, the whole trimmed.
-std::string wrapStepByStep(std::string_view line) {
-    std::string joined;
-    for (std::size_t at = 0; at < line.size(); at += kColumns) {
-        if (at > 0) {
-            joined += " ";
-            joined += kCrLf;
-        }
-        joined += trimmed(line.substr(at, kColumns));
-    }
-    return std::string(trimmed(joined));
-}
-
 std::string formatStepByStep(std::string_view batch) {
     std::string out;
     if (batch.empty()) {
@@ -41,9 +20,9 @@ std::string formatStepByStep(std::string_view batch) {
         const auto end = batch.find(kCrLf, from);
         std::string line(batch.substr(from, end == std::string_view::npos ? end : end - from));
         if (line.size() > kColumns) {
-            line = wrapStepByStep(line);
+            line = WrapLine(line);
         }
-        if (!trimmed(line).empty()) {
+        if (line.find_first_not_of(' ') != std::string::npos) {
             out += line;
             out += kCrLf;
         }

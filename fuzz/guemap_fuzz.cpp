@@ -1,4 +1,4 @@
-#include "core/guemap.h"
+#include "core/game/guemap.h"
 #include "fuzz_support.h"
 
 #include <algorithm>

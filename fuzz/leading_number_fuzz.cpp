@@ -1,4 +1,4 @@
-#include "core/leading_number.h"
+#include "core/game/leading_number.h"
 #include "fuzz_support.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "core/link_catcher.h"
 #include "fuzz_support.h"
+#include "support/reference/catch_link.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/macro_file.h"
+#include "core/game/macro_file.h"
 #include "fuzz_support.h"
 
 #include <algorithm>

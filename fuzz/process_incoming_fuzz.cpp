@@ -1,9 +1,9 @@
-#include "core/auto_reply.h"
-#include "core/incoming.h"
-#include "core/link_catcher.h"
-#include "core/process_incoming.h"
-#include "core/screen.h"
+#include "core/game/auto_reply.h"
+#include "core/transcript/screen.h"
+#include "core/wire/incoming.h"
 #include "fuzz_support.h"
+#include "support/reference/catch_link.h"
+#include "support/reference/process_incoming.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/settings_values.h"
+#include "core/game/settings_values.h"
 #include "fuzz_support.h"
 
 #include <algorithm>

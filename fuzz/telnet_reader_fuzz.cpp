@@ -1,5 +1,5 @@
-#include "core/telnet_codes.h"
-#include "core/telnet_reader.h"
+#include "core/wire/telnet_codes.h"
+#include "core/wire/telnet_reader.h"
 #include "fuzz_support.h"
 
 #include <array>

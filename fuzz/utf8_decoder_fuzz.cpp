@@ -1,5 +1,5 @@
-#include "core/utf8_decoder.h"
-#include "core/utf8_text.h"
+#include "core/text/utf8_text.h"
+#include "core/wire/utf8_decoder.h"
 #include "fuzz_support.h"
 
 using namespace vesk;

@@ -1,19 +1,63 @@
-# Fails when a file of the core, the window or the text boundary includes a header of
-# src/platform/qt: only src/app wires the Qt implementations in. Every target has src/ as
-# its include root, so the link lines alone cannot stop such an include.
+# Fails on an include that goes against the layers of cmake/layers.cmake: a folder of src/
+# may include its own headers and those of the folders it builds on (and theirs), never a
+# folder above or beside it; so only src/app includes the Qt implementations (src/qt), and
+# the core includes no Qt. Every target has src/ as its include root, so the link lines
+# alone cannot stop such an include.
 #   cmake -DSOURCE_DIR=<repository> -P check_layer_includes.cmake
+cmake_minimum_required(VERSION 3.25)
+include(${SOURCE_DIR}/cmake/layers.cmake)
+
+# The folder a path inside src/ belongs to: the longest layer that holds it.
+function(layer_of path out)
+    set(found "")
+    foreach(layer IN LISTS VESK_LAYERS)
+        string(LENGTH "${layer}" length)
+        string(LENGTH "${found}" found_length)
+        if((path MATCHES "^${layer}/") AND length GREATER found_length)
+            set(found "${layer}")
+        endif()
+    endforeach()
+    set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# Every layer a layer may include: itself and what it builds on, followed down.
+foreach(layer IN LISTS VESK_LAYERS)
+    set(reach ${layer})
+    set(pending ${VESK_USES_${layer}})
+    while(pending)
+        list(POP_FRONT pending used)
+        if(used STREQUAL "core")
+            list(APPEND pending ${VESK_CORE_FOLDERS})
+        elseif(NOT used IN_LIST reach)
+            list(APPEND reach ${used})
+            list(APPEND pending ${VESK_USES_${used}})
+        endif()
+    endwhile()
+    set(reach_${layer} ${reach})
+endforeach()
+
 set(offenders "")
-foreach(dir core ui qt_text)
-    file(GLOB_RECURSE files "${SOURCE_DIR}/src/${dir}/*.h" "${SOURCE_DIR}/src/${dir}/*.cpp")
-    foreach(file IN LISTS files)
-        file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]platform/qt/")
-        if(lines)
-            file(RELATIVE_PATH name "${SOURCE_DIR}" "${file}")
-            list(APPEND offenders "${name}: ${lines}")
+file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}/src" "${SOURCE_DIR}/src/*.h"
+     "${SOURCE_DIR}/src/*.cpp")
+foreach(file IN LISTS files)
+    layer_of("${file}" layer)
+    if(NOT layer)
+        list(APPEND offenders "src/${file}: in no layer of cmake/layers.cmake")
+        continue()
+    endif()
+    file(STRINGS "${SOURCE_DIR}/src/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line IN LISTS includes)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*" "\\1" header
+                             "${line}")
+        layer_of("${header}" target)
+        if(target AND NOT target IN_LIST reach_${layer})
+            list(APPEND offenders "src/${file} (${layer}) includes ${header} (${target})")
+        elseif(layer MATCHES "^core/" AND header MATCHES "^Q")
+            list(APPEND offenders "src/${file} (${layer}) includes Qt: ${header}")
         endif()
     endforeach()
 endforeach()
 if(offenders)
     list(JOIN offenders "\n  " text)
-    message(FATAL_ERROR "Only src/app may include src/platform/qt:\n  ${text}")
+    message(FATAL_ERROR "Includes against the layers (cmake/layers.cmake):\n  ${text}")
 endif()

@@ -10,7 +10,7 @@ cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_
       -DCMAKE_BUILD_TYPE=Release -DVESK_CORE_ONLY=ON -DVESK_BENCH=OFF \
       -DVESK_WARNINGS_AS_ERRORS="${VESK_WARNINGS_AS_ERRORS:-OFF}" >/dev/null
 cmake --build build-windows --target vesk_core_tests
-program=build-windows/tests/core/vesk_core_tests.exe
+programs=(build-windows/tests/core/*/vesk_core_*_tests.exe)
 
 skip() {
     echo "SKIPPED: the core's Windows tests did not run: $1" >&2
@@ -39,5 +39,7 @@ if ! timeout 300 wineboot --init >"$prefix.boot.log" 2>&1; then
 fi
 rm -f "$prefix.boot.log"
 
-echo "Running the core's tests under Wine: $program"
-timeout 600 wine "$program" --gtest_brief=1
+for program in "${programs[@]}"; do
+    echo "Running the core's tests under Wine: $program"
+    timeout 600 wine "$program" --gtest_brief=1
+done

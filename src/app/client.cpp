@@ -1,8 +1,8 @@
 #include "app/client.h"
 
-#include "core/macro_file.h"
-#include "platform/qt/qt_file_dialog.h"
-#include "platform/qt/qt_font_dialog.h"
+#include "core/game/macro_file.h"
+#include "qt/qt_file_dialog.h"
+#include "qt/qt_font_dialog.h"
 #include "ui/client_settings.h"
 
 #include <QStandardPaths>

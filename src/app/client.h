@@ -1,15 +1,15 @@
 #pragma once
 
-#include "core/session.h"
-#include "platform/file_dialog.h"
-#include "platform/font_dialog.h"
-#include "platform/qt/qt_clipboard.h"
-#include "platform/qt/qt_cursor_position.h"
-#include "platform/qt/qt_settings_store.h"
-#include "platform/qt/qt_shell.h"
-#include "platform/qt/qt_socket.h"
-#include "platform/qt/qt_speech.h"
+#include "core/session/session.h"
+#include "qt/qt_clipboard.h"
+#include "qt/qt_cursor_position.h"
+#include "qt/qt_settings_store.h"
+#include "qt/qt_shell.h"
+#include "qt/qt_socket.h"
+#include "qt/qt_speech.h"
 #include "ui/main_window.h"
+#include "ui/ports/file_dialog.h"
+#include "ui/ports/font_dialog.h"
 
 #include <QString>
 #include <QVersionNumber>

@@ -1,6 +1,6 @@
 #include "app/command_line_options.h"
 
-#include "core/connect_fields.h"
+#include "core/session/connect_fields.h"
 #include "qt_text/encoded_text.h"
 
 #include <QCommandLineOption>

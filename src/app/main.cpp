@@ -2,7 +2,7 @@
 #include "app/command_line_options.h"
 #include "app/desktop_session.h"
 #include "app/version.h"
-#include "core/macro_file.h"
+#include "core/game/macro_file.h"
 #include "rules/rule_test_command.h"
 
 #include <QApplication>

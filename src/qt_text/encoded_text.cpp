@@ -1,6 +1,6 @@
 #include "qt_text/encoded_text.h"
 
-#include "core/cp1252.h"
+#include "core/text/cp1252.h"
 
 namespace vesk {
 

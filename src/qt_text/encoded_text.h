@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/encoded_parts.h"
-#include "core/text_encoding.h"
+#include "core/text/encoded_parts.h"
+#include "core/text/text_encoding.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "qt_text/installed_fonts.h"
 
-#include "platform/font_dialog.h"
+#include "ui/ports/font_dialog.h"
 
 #include <QFontDatabase>
 #include <QStringList>

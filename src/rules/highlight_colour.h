@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/text_attributes.h"
+#include "core/text/text_attributes.h"
 
 #include <optional>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "rules/log_lines.h"
 
-#include "core/utf8_text.h"
+#include "core/text/utf8_text.h"
 #include "rules/well_formed_utf8.h"
 
 namespace vesk {

@@ -1,6 +1,6 @@
 #include "rules/rule_test_command.h"
 
-#include "core/macro_file.h"
+#include "core/game/macro_file.h"
 #include "rules/log_lines.h"
 #include "rules/rule_engine.h"
 #include "rules/rule_test_bench.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/cursor_position.h"
-#include "platform/shell.h"
 #include "ui/fixed_dialog.h"
+#include "ui/ports/cursor_position.h"
+#include "ui/ports/shell.h"
 
 #include <QString>
 #include <QVersionNumber>

@@ -1,7 +1,7 @@
 #include "ui/client_settings.h"
 
-#include "core/settings_values.h"
-#include "core/speech_rate.h"
+#include "core/game/settings_values.h"
+#include "core/speech/speech_rate.h"
 #include "ui/decimal_separator.h"
 
 namespace vesk {

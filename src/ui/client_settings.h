@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/text_encoding.h"
-#include "platform/settings_store.h"
+#include "core/text/text_encoding.h"
+#include "ui/ports/settings_store.h"
 
 #include <string>
 #include <string_view>

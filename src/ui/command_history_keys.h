@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/command_history.h"
+#include "core/session/command_history.h"
 
 #include <QObject>
 

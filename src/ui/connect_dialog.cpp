@@ -1,6 +1,6 @@
 #include "ui/connect_dialog.h"
 
-#include "core/connect_fields.h"
+#include "core/session/connect_fields.h"
 #include "qt_text/encoded_text.h"
 #include "ui/add_control.h"
 #include "ui/classic_font.h"

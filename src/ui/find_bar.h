@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/folded_search.h"
-#include "core/screen.h"
+#include "core/transcript/folded_search.h"
+#include "core/transcript/screen.h"
 
 #include <QWidget>
 

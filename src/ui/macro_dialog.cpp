@@ -1,6 +1,6 @@
 #include "ui/macro_dialog.h"
 
-#include "core/macro_file.h"
+#include "core/game/macro_file.h"
 #include "qt_text/encoded_text.h"
 #include "ui/add_control.h"
 

@@ -1,7 +1,7 @@
 #include "ui/main_window.h"
 
-#include "core/macro_file.h"
-#include "core/web_links.h"
+#include "core/game/macro_file.h"
+#include "core/game/web_links.h"
 #include "qt_text/encoded_text.h"
 #include "ui/about_dialog.h"
 #include "ui/about_picture.h"

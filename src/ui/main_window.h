@@ -1,16 +1,16 @@
 #pragma once
 
-#include "core/command_history.h"
-#include "core/running_log.h"
-#include "core/session.h"
-#include "core/speech_reader.h"
-#include "platform/cursor_position.h"
-#include "platform/file_dialog.h"
-#include "platform/font_dialog.h"
-#include "platform/settings_store.h"
-#include "platform/shell.h"
-#include "platform/speech.h"
+#include "core/ports/speech.h"
+#include "core/session/command_history.h"
+#include "core/session/session.h"
+#include "core/speech/speech_reader.h"
+#include "core/transcript/running_log.h"
 #include "ui/client_settings.h"
+#include "ui/ports/cursor_position.h"
+#include "ui/ports/file_dialog.h"
+#include "ui/ports/font_dialog.h"
+#include "ui/ports/settings_store.h"
+#include "ui/ports/shell.h"
 #include "ui/transcript_commands.h"
 
 #include <QMainWindow>

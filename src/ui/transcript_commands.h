@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/session.h"
-#include "platform/file_dialog.h"
-#include "platform/font_dialog.h"
+#include "core/session/session.h"
 #include "ui/client_settings.h"
+#include "ui/ports/file_dialog.h"
+#include "ui/ports/font_dialog.h"
 #include "ui/transcript/screen_view.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "player_fixture.h"
 
-#include "core/macro_file.h"
-#include "core/running_log.h"
+#include "core/game/macro_file.h"
+#include "core/transcript/running_log.h"
 #include "ui/find_bar.h"
 
 #include <QDesktopServices>

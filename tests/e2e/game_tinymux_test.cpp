@@ -1,6 +1,6 @@
 #include "player_fixture.h"
 
-#include "core/macro_file.h"
+#include "core/game/macro_file.h"
 #include "support/tinymux_process.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "player_fixture.h"
 
-#include "core/encoded_parts.h"
-#include "core/macro_file.h"
+#include "core/game/macro_file.h"
+#include "core/text/encoded_parts.h"
 #include "ui/find_bar.h"
 
 #include <QClipboard>

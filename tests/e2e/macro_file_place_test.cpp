@@ -1,5 +1,5 @@
 #include "app/client.h"
-#include "core/macro_file.h"
+#include "core/game/macro_file.h"
 #include "support/modal_dialog.h"
 
 #include <QAction>

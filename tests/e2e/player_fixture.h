@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/client.h"
-#include "platform/qt/qt_settings_store.h"
+#include "qt/qt_settings_store.h"
 #include "qt_text/encoded_text.h"
 #include "support/modal_dialog.h"
 #include "support/practice_process.h"

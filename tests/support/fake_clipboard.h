@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/clipboard.h"
+#include "core/ports/clipboard.h"
 
 #include <optional>
 #include <string>

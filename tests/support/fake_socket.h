@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/socket.h"
+#include "core/ports/socket.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/speech.h"
+#include "core/ports/speech.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "practice-server/flood_text.h"
 
-#include "core/utf8_text.h"
+#include "core/text/utf8_text.h"
 
 #include <gtest/gtest.h>
 

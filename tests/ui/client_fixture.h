@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/session.h"
-#include "platform/qt/qt_clipboard.h"
-#include "platform/qt/qt_settings_store.h"
-#include "platform/qt/qt_socket.h"
+#include "core/session/session.h"
+#include "qt/qt_clipboard.h"
+#include "qt/qt_settings_store.h"
+#include "qt/qt_socket.h"
 #include "qt_text/encoded_text.h"
 #include "support/loopback_server.h"
 #include "support/recording_speech.h"

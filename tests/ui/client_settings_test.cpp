@@ -1,4 +1,4 @@
-#include "platform/qt/qt_settings_store.h"
+#include "qt/qt_settings_store.h"
 #include "ui/client_settings.h"
 #include "ui/scripted_parts.h"
 

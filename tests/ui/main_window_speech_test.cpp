@@ -1,7 +1,7 @@
 #include "client_fixture.h"
 
-#include "core/speech_queue.h"
-#include "core/speech_reader.h"
+#include "core/speech/speech_queue.h"
+#include "core/speech/speech_reader.h"
 
 #include <QLineEdit>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #include "ui/transcript/screen_view.h"
 
-#include "core/folded_search.h"
-#include "core/screen.h"
+#include "core/transcript/folded_search.h"
+#include "core/transcript/screen.h"
 #include "ui/transcript/text_look.h"
 
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #include "ui/client_colours.h"
 
-#include "core/folded_search.h"
+#include "core/transcript/folded_search.h"
 #include "ui/screen_view_fixture.h"
 
 #include <QApplication>

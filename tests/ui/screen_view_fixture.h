@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/screen.h"
+#include "core/transcript/screen.h"
 #include "ui/transcript/screen_view.h"
 
 #include <QScrollBar>

@@ -1,6 +1,6 @@
 #include "ui/transcript/screen_view.h"
 
-#include "core/screen.h"
+#include "core/transcript/screen.h"
 #include "ui/screen_view_fixture.h"
 
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 #include "ui/transcript/screen_view.h"
 
-#include "core/cp1252.h"
-#include "core/screen.h"
+#include "core/text/cp1252.h"
+#include "core/transcript/screen.h"
 #include "support/wait_until.h"
 #include "ui/screen_view_fixture.h"
 

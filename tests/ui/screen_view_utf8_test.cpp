@@ -1,8 +1,8 @@
 #include "ui/transcript/screen_view.h"
 
-#include "core/folded_search.h"
-#include "core/screen.h"
-#include "core/text_encoding.h"
+#include "core/text/text_encoding.h"
+#include "core/transcript/folded_search.h"
+#include "core/transcript/screen.h"
 #include "ui/screen_view_fixture.h"
 
 #include <QAccessible>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/cursor_position.h"
-#include "platform/file_dialog.h"
-#include "platform/font_dialog.h"
-#include "platform/settings_store.h"
-#include "platform/shell.h"
+#include "ui/ports/cursor_position.h"
+#include "ui/ports/file_dialog.h"
+#include "ui/ports/font_dialog.h"
+#include "ui/ports/settings_store.h"
+#include "ui/ports/shell.h"
 
 #include <deque>
 #include <filesystem>

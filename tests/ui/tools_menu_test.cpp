@@ -1,6 +1,6 @@
 #include "client_fixture.h"
 
-#include "core/running_log.h"
+#include "core/transcript/running_log.h"
 #include "ui/transcript/screen_view.h"
 
 #include <QMenu>

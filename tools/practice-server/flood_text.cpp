@@ -4,7 +4,7 @@
 #include "game_colours.h"
 #include "world.h"
 
-#include "core/utf8_text.h"
+#include "core/text/utf8_text.h"
 
 #include <algorithm>
 

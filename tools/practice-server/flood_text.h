@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chatter.h"
-#include "core/text_encoding.h"
+#include "core/text/text_encoding.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #include "link_codec.h"
 
-#include "core/cp1252.h"
-#include "core/telnet_codes.h"
-#include "core/utf8_text.h"
+#include "core/text/cp1252.h"
+#include "core/text/utf8_text.h"
+#include "core/wire/telnet_codes.h"
 
 #include <utility>
 

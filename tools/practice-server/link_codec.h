@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/telnet_reader.h"
-#include "core/utf8_decoder.h"
+#include "core/wire/telnet_reader.h"
+#include "core/wire/utf8_decoder.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "ui/transcript/row_layout.h"
 
-#include "core/colour_runs.h"
+#include "core/transcript/colour_runs.h"
 #include "ui/client_colours.h"
 #include "ui/transcript/text_look.h"
 

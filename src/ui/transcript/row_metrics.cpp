@@ -1,6 +1,6 @@
 #include "ui/transcript/row_metrics.h"
 
-#include "core/cp1252.h"
+#include "core/text/cp1252.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>

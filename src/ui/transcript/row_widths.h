@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/row_index.h"
+#include "core/transcript/row_index.h"
 #include "ui/transcript/row_metrics.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "ui/transcript/screen_view.h"
 
-#include "core/web_links.h"
+#include "core/game/web_links.h"
 #include "qt_text/encoded_text.h"
 #include "ui/transcript/caret_moves.h"
 #include "ui/transcript/live_end_pane.h"

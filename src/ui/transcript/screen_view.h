@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/folded_search.h"
-#include "core/row_index.h"
-#include "core/screen.h"
+#include "core/transcript/folded_search.h"
+#include "core/transcript/row_index.h"
+#include "core/transcript/screen.h"
 #include "ui/client_colours.h"
 #include "ui/transcript/row_metrics.h"
 #include "ui/transcript/row_widths.h"

@@ -1,7 +1,7 @@
 #include "ui/transcript/transcript_text.h"
 
-#include "core/cp1252.h"
-#include "core/utf8_text.h"
+#include "core/text/cp1252.h"
+#include "core/text/utf8_text.h"
 
 #include <array>
 

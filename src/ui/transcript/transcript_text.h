@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/encoded_parts.h"
-#include "core/screen.h"
-#include "core/utf8_text.h"
+#include "core/text/encoded_parts.h"
+#include "core/text/utf8_text.h"
+#include "core/transcript/screen.h"
 
 #include <cstddef>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "ui/transcript/utf16_offsets.h"
 
-#include "core/utf8_text.h"
+#include "core/text/utf8_text.h"
 
 #include <algorithm>
 

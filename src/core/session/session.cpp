@@ -1,0 +1,274 @@
+#include "core/session/session.h"
+
+#include "core/game/command_line.h"
+#include "core/game/guemap.h"
+#include "core/game/leading_number.h"
+#include "core/game/macro_file.h"
+#include "core/session/socket_errors.h"
+#include "core/text/byte_text.h"
+#include "core/wire/process_incoming.h"
+#include "core/wire/telnet_codes.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vesk {
+
+namespace {
+
+// A copy of the list is walked, so that an observer may remove itself.
+template <typename Member, typename... Args>
+void notifyAll(std::vector<SessionObserver*> observers, Member member, const Args&... args) {
+    for (auto* observer : observers) {
+        (observer->*member)(args...);
+    }
+}
+
+} // namespace
+
+Session::Session(Socket& socket, Clipboard& clipboard, SessionConfig config)
+    : m_socket(socket), m_clipboard(clipboard), m_config(std::move(config)) {
+    m_socket.setEvents(this);
+}
+
+Session::~Session() {
+    m_socket.setEvents(nullptr);
+}
+
+void Session::addObserver(SessionObserver* observer) {
+    m_observers.push_back(observer);
+}
+
+void Session::removeObserver(SessionObserver* observer) {
+    std::erase(m_observers, observer);
+}
+
+void Session::setEcho(bool on) {
+    if (m_echo == on) {
+        return;
+    }
+    m_echo = on;
+    notifyAll(m_observers, &SessionObserver::echoChanged, on);
+}
+
+void Session::toggleEcho() {
+    setEcho(!m_echo);
+    PrintStatus(m_screen, echoToggleMessage(m_echo));
+}
+
+void Session::setTelnetProtocol(bool on) {
+    m_receive.setTelnet(on);
+    updateServerEcho();
+}
+
+void Session::setEncoding(TextEncoding encoding) {
+    m_chosenEncoding = encoding;
+}
+
+void Session::connectRequest(std::string_view host, std::string_view port,
+                             const std::function<void()>& hideDialog) {
+    // No line for a connection closed here; the caption and the flag keep naming it
+    // until the new attempt has an outcome.
+    m_socket.Close();
+    m_receive.restart(m_chosenEncoding);
+    updateServerEcho();
+    m_socket.SetRemoteHost(std::string(host));
+    // A port that does not fit 32 bits becomes 0, which the socket refuses.
+    m_socket.SetRemotePort(portFromText(port).value_or(0));
+    m_socket.Connect();
+    m_requested = true;
+    if (hideDialog) {
+        hideDialog();
+    }
+    PrintStatus(m_screen, "Attempting connection to: " + hostAndPort());
+}
+
+void Session::reconnect() {
+    if (m_requested) {
+        // The socket keeps the host and the port after a close; copied, since the
+        // request sets them again.
+        const std::string host = m_socket.RemoteHost();
+        connectRequest(host, std::to_string(m_socket.RemotePort()));
+    }
+}
+
+void Session::disconnect() {
+    if (m_socket.State() != kSocketClosed) {
+        m_socket.Close();
+        PrintStatus(m_screen, "Connection to " + hostAndPort() + " closed.");
+    }
+    resetProtocol();
+    setCaption(std::string(kCaptionStart));
+    setConnected(false);
+}
+
+std::string Session::enterCommand(std::string_view typed) {
+    const int state = m_socket.State();
+    if (state != kSocketConnected) {
+        PrintStatus(m_screen, kNotConnectedMessage);
+        // While an attempt or a close is under way the text is kept for a second try.
+        return state == kSocketClosed ? std::string() : std::string(typed);
+    }
+    const std::string rewritten = RewriteCommand(typed);
+    if (!rewritten.empty()) {
+        sendLine(concat({rewritten, kCrLf}));
+        // A password that the server does not echo is not written either.
+        PrintEcho(m_screen, typed, m_echo && !m_serverEchoes);
+    }
+    return {};
+}
+
+void Session::WalkGuemapPath() {
+    if (!m_connected) {
+        return;
+    }
+    for (const auto& step : guemapSteps(m_clipboard.GetText().value_or(std::string()))) {
+        if (!canDeliver()) {
+            PrintStatus(m_screen, kNotConnectedMessage);
+            return;
+        }
+        sendLine(concat({step, kCrLf}));
+    }
+}
+
+bool Session::RunMacro(std::string_view name) {
+    if (!m_connected) {
+        return false;
+    }
+    // A macro file gone since start-up sends nothing.
+    const auto content = readFileBytes(m_config.macroFile);
+    if (!content) {
+        return true;
+    }
+    for (const auto& line : macroLinesToSend(*content, name)) {
+        if (!canDeliver()) {
+            PrintStatus(m_screen, kNotConnectedMessage);
+            break;
+        }
+        sendLine(concat({line, kCrLf}));
+    }
+    return true;
+}
+
+void Session::activateAutoReply(std::string text, bool shout) {
+    m_reply.text = std::move(text);
+    const bool wasOn = m_reply.enabled;
+    if (!m_reply.text.empty()) {
+        m_reply.enabled = true;
+    }
+    m_reply.shout = shout ? 1 : 0;
+    if (m_reply.enabled != wasOn) {
+        notifyAll(m_observers, &SessionObserver::autoReplyChanged, true);
+    }
+}
+
+void Session::deactivateAutoReply() {
+    m_reply.shout = 0;
+    const bool wasOn = std::exchange(m_reply.enabled, false);
+    if (wasOn) {
+        notifyAll(m_observers, &SessionObserver::autoReplyChanged, false);
+    }
+}
+
+void Session::clearScreen() {
+    m_screen.replace(" ");
+}
+
+void Session::onSocketConnect() {
+    PrintStatus(m_screen, "Succeeded connection to: " + hostAndPort());
+    notifyAll(m_observers, &SessionObserver::focusCommandLine);
+    setCaption("Connected to: " + hostAndPort());
+    setConnected(true);
+}
+
+void Session::onSocketClose() {
+    PrintStatus(m_screen, "Disconnected from: " + hostAndPort());
+    setCaption(std::string(kCaptionRemoteClosed));
+    m_socket.Close();
+    resetProtocol();
+    setConnected(false);
+}
+
+void Session::onSocketDataArrival(std::size_t /*bytesWaiting*/) {
+    std::string batch = m_socket.GetData();
+    if (batch.empty()) {
+        return;
+    }
+    std::string replies;
+    // The auto-reply's lines are dropped when the connection can no longer take them.
+    m_receive.receive(
+        std::move(batch), m_reply,
+        [this](std::string_view line) {
+            if (canDeliver()) {
+                sendEncoded(line);
+            }
+        },
+        replies);
+    if (!replies.empty() && canDeliver()) {
+        m_socket.SendData(replies);
+    }
+    updateServerEcho();
+}
+
+void Session::onSocketError(int number) {
+    PrintStatus(m_screen, socketErrorMessage(number, m_config.maintainerEmail));
+    m_socket.Close();
+    resetProtocol();
+    setCaption(std::string(kCaptionError));
+    setConnected(false);
+}
+
+std::string Session::hostAndPort() const {
+    return m_socket.RemoteHost() + ":" + std::to_string(m_socket.RemotePort());
+}
+
+void Session::setCaption(std::string caption) {
+    if (caption == m_caption) {
+        return;
+    }
+    m_caption = std::move(caption);
+    notifyAll(m_observers, &SessionObserver::captionChanged, m_caption);
+}
+
+void Session::setConnected(bool connected) {
+    if (connected == m_connected) {
+        return;
+    }
+    m_connected = connected;
+    notifyAll(m_observers, &SessionObserver::connectedChanged, connected);
+}
+
+bool Session::canDeliver() const {
+    return m_socket.State() == kSocketConnected;
+}
+
+void Session::sendLine(std::string_view line) {
+    if (m_receive.encoding() == TextEncoding::Utf8) {
+        sendEncoded(utf8FromCp1252(line));
+    } else {
+        sendEncoded(line);
+    }
+}
+
+void Session::sendEncoded(std::string_view line) {
+    if (m_receive.telnet() && line.find(static_cast<char>(telnet::kIac)) != line.npos) {
+        m_socket.SendData(doubleIac(line));
+    } else {
+        m_socket.SendData(line);
+    }
+}
+
+void Session::resetProtocol() {
+    m_receive.restart(m_receive.encoding());
+    updateServerEcho();
+}
+
+void Session::updateServerEcho() {
+    const bool on = m_receive.serverEchoes();
+    if (on != m_serverEchoes) {
+        m_serverEchoes = on;
+        notifyAll(m_observers, &SessionObserver::serverEchoChanged, on);
+    }
+}
+
+} // namespace vesk

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "core/game/auto_reply.h"
+#include "core/ports/clipboard.h"
+#include "core/ports/socket.h"
+#include "core/text/text_encoding.h"
+#include "core/text/utf8_text.h"
+#include "core/transcript/screen.h"
+#include "core/wire/receive_pipeline.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk {
+
+inline constexpr std::string_view kCaptionStart = "VesK Telnet Client";
+// Spelled "Vesk" on purpose: the caption after the server closed the connection.
+inline constexpr std::string_view kCaptionRemoteClosed = "Vesk Telnet Client";
+inline constexpr std::string_view kCaptionError = "Telnet";
+
+struct SessionConfig {
+    std::string maintainerEmail;     // named by the unknown-error message
+    std::filesystem::path macroFile; // read afresh by every macro run
+};
+
+// What the window observes of the session. Every default does nothing.
+class SessionObserver {
+public:
+    virtual ~SessionObserver() = default;
+    virtual void captionChanged(const std::string& /*caption*/) {}
+    virtual void connectedChanged(bool /*connected*/) {}
+    virtual void echoChanged(bool /*on*/) {}
+    virtual void autoReplyChanged(bool /*on*/) {}
+    // The server took over or gave back the echo of typed text (telnet ECHO): while it
+    // echoes, what is typed is a password.
+    virtual void serverEchoChanged(bool /*on*/) {}
+    // The connection was established: the command line takes the input focus.
+    virtual void focusCommandLine() {}
+};
+
+// The program's shared state (the screen, the connected, echo and auto-reply flags,
+// ReplyText, ReplyShout and the caption) and everything that changes it: the
+// connection's lifecycle, the socket's events, and every way of sending.
+class Session : public SocketEvents {
+public:
+    Session(Socket& socket, Clipboard& clipboard, SessionConfig config);
+    ~Session() override;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Screen& screen() { return m_screen; }
+    const Screen& screen() const { return m_screen; }
+    const std::string& caption() const { return m_caption; }
+    bool connected() const { return m_connected; }
+    bool echo() const { return m_echo; }
+    bool serverEchoes() const { return m_serverEchoes; }
+    bool telnetProtocol() const { return m_receive.telnet(); }
+    bool ansiColours() const { return m_receive.colours(); }
+    // The encoding chosen, and the one the current link speaks.
+    TextEncoding chosenEncoding() const { return m_chosenEncoding; }
+    TextEncoding linkEncoding() const { return m_receive.encoding(); }
+    bool autoReply() const { return m_reply.enabled; }
+    const std::string& ReplyText() const { return m_reply.text; }
+    int ReplyShout() const { return m_reply.shout; }
+
+    void addObserver(SessionObserver* observer);
+    void removeObserver(SessionObserver* observer);
+
+    // Start-up and the settings: sets the echo flag without a status line.
+    void setEcho(bool on);
+    // The echo command: switches the flag and writes "ECHO is now ON"/"OFF".
+    void toggleEcho();
+    // The telnet protocol: read from the next batch on, its state starting afresh.
+    void setTelnetProtocol(bool on);
+    // Takes effect at the next connect request; the text shown stays as it is.
+    void setEncoding(TextEncoding encoding);
+    // "Colori ANSI": while on, escape sequences are taken out of received text and its
+    // colours kept beside the transcript. Read from the next batch on.
+    void setAnsiColours(bool on) { m_receive.setColours(on); }
+
+    // The connect request. hideDialog runs after the socket was asked to connect and
+    // before the attempt line is written.
+    void connectRequest(std::string_view host, std::string_view port,
+                        const std::function<void()>& hideDialog = {});
+    // The connect request again, to the host and port of the last one; nothing before
+    // the first.
+    void reconnect();
+    // The disconnect command.
+    void disconnect();
+
+    // Enter on the command line with the typed text. Returns what the command line
+    // holds afterwards: empty, or the typed text when it could not be delivered.
+    std::string enterCommand(std::string_view typed);
+    // The Guemap walk over the clipboard's text.
+    void WalkGuemapPath();
+    // "Esegui" of the macro dialog. false (and nothing happens) while the connected
+    // flag is down: the dialog then stays open.
+    bool RunMacro(std::string_view name);
+
+    // "Attiva" and "Disattiva" of the auto-reply dialog.
+    void activateAutoReply(std::string text, bool shout);
+    void deactivateAutoReply();
+
+    // The clear command's screen text.
+    void clearScreen();
+
+    // SocketEvents
+    void onSocketConnect() override;
+    void onSocketClose() override;
+    void onSocketDataArrival(std::size_t bytesWaiting) override;
+    void onSocketError(int number) override;
+
+private:
+    std::string hostAndPort() const;
+    void setCaption(std::string caption);
+    void setConnected(bool connected);
+    bool canDeliver() const;
+    // A line of the client's own (typed, macro, Guemap) in the link's encoding.
+    void sendLine(std::string_view line);
+    // A line already in the link's encoding.
+    void sendEncoded(std::string_view line);
+    void resetProtocol();
+    void updateServerEcho();
+
+    Socket& m_socket;
+    Clipboard& m_clipboard;
+    SessionConfig m_config;
+    Screen m_screen;
+    std::string m_caption{kCaptionStart};
+    bool m_connected = false;
+    bool m_requested = false;
+    bool m_echo = true;
+    bool m_serverEchoes = false;
+    TextEncoding m_chosenEncoding = TextEncoding::Windows1252;
+    ReplySettings m_reply;
+    ReceivePipeline m_receive{m_screen, m_clipboard};
+    std::vector<SessionObserver*> m_observers;
+};
+
+} // namespace vesk

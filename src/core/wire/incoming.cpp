@@ -1,0 +1,110 @@
+#include "core/wire/incoming.h"
+
+#include "core/text/byte_text.h"
+#include "core/text/utf8_text.h"
+#include "core/wire/format_colours.h"
+
+#include <algorithm>
+
+namespace vesk {
+
+namespace {
+
+// The bytes of the next 80 characters of text: one byte a character in Windows-1252.
+template <TextEncoding encoding> std::size_t columnsBytes(std::string_view text) {
+    if constexpr (encoding == TextEncoding::Utf8) {
+        return utf8PrefixBytes(text, kScreenColumns);
+    } else {
+        return std::min(text.size(), kScreenColumns);
+    }
+}
+
+// Appends part of the batch that begins at `batch` to out.
+void appendCopied(std::string& out, std::string_view part, const char* batch,
+                  FollowFormat* follow) {
+    if (follow != nullptr && !part.empty()) {
+        follow->copied(static_cast<std::size_t>(part.data() - batch), out.size(), part.size());
+    }
+    out.append(part);
+}
+
+// Appends the wrapped form of line, whose first piece takes `firstSize` bytes, to out, so
+// that FormatBatch writes straight into its output.
+template <TextEncoding encoding>
+void appendWrapped(std::string& out, std::string_view line, std::size_t firstSize,
+                   const char* batch = nullptr, FollowFormat* follow = nullptr) {
+    bool emptySoFar = true;
+    for (std::size_t at = 0, size = firstSize; at < line.size();
+         at += size, size = columnsBytes<encoding>(line.substr(at))) {
+        const auto piece = trimSpaces(line.substr(at, size));
+        if (at > 0) {
+            // The joining space would lead the result when the first piece is blank,
+            // and the result loses its leading spaces.
+            if (!emptySoFar) {
+                out.push_back(' ');
+            }
+            out.append(kCrLf);
+        }
+        appendCopied(out, piece, batch, follow);
+        emptySoFar = emptySoFar && piece.empty() && at == 0;
+    }
+}
+
+bool isBlank(std::string_view line) {
+    return line.find_first_not_of(' ') == std::string_view::npos;
+}
+
+template <TextEncoding encoding>
+std::string formatBatch(std::string_view batch, FollowFormat* follow) {
+    std::string out;
+    // Room for " \r\n" every 80 characters and the closing CR LF, so that the output
+    // never grows twice.
+    out.reserve(batch.size() + batch.size() / kScreenColumns * 3 + kCrLf.size());
+    if (batch.empty()) {
+        return out;
+    }
+    std::size_t from = 0;
+    while (true) {
+        const auto end = batch.find(kCrLf, from);
+        const auto line =
+            batch.substr(from, end == std::string_view::npos ? batch.npos : end - from);
+        // Counting characters is needed only past 80 bytes.
+        const auto firstSize =
+            line.size() > kScreenColumns ? columnsBytes<encoding>(line) : line.size();
+        if (firstSize < line.size()) {
+            appendWrapped<encoding>(out, line, firstSize, batch.data(), follow);
+            out.append(kCrLf);
+        } else if (!isBlank(line)) {
+            appendCopied(out, line, batch.data(), follow);
+            out.append(kCrLf);
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        from = end + kCrLf.size();
+    }
+    return out;
+}
+
+} // namespace
+
+std::string removeIacNop(std::string_view batch) {
+    return eraseAll(batch, kIacNop);
+}
+
+std::string FormatBatch(std::string_view batch, TextEncoding encoding, AttributeChanges* changes) {
+    const auto format = [&](FollowFormat* follow) {
+        return encoding == TextEncoding::Utf8
+                   ? formatBatch<TextEncoding::Utf8>(batch, follow)
+                   : formatBatch<TextEncoding::Windows1252>(batch, follow);
+    };
+    if (changes == nullptr) {
+        return format(nullptr);
+    }
+    FollowFormat follow(*changes);
+    std::string out = format(&follow);
+    follow.finish();
+    return out;
+}
+
+} // namespace vesk

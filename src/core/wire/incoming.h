@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/text/attribute_changes.h"
+#include "core/text/text_encoding.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vesk {
+
+inline constexpr std::string_view kIacNop = "\xFF\xF1";
+inline constexpr std::size_t kScreenColumns = 80;
+
+// Removes every IAC NOP pair, scanning from the first byte.
+std::string removeIacNop(std::string_view batch);
+
+// Splits at CR LF, cuts each line longer than 80 characters every 80 characters into pieces
+// trimmed of spaces joined by " \r\n", drops blank lines, ends each kept line with CR LF. In
+// UTF-8 the 80 columns count characters. With `changes` (offsets in the batch), also moves
+// them to where their text lands in the output; the output is the same either way.
+std::string FormatBatch(std::string_view batch, TextEncoding encoding = TextEncoding::Windows1252,
+                        AttributeChanges* changes = nullptr);
+
+} // namespace vesk

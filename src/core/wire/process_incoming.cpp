@@ -1,0 +1,64 @@
+#include "core/wire/process_incoming.h"
+
+#include "core/game/link_catcher.h"
+#include "core/text/byte_text.h"
+#include "core/wire/incoming.h"
+
+namespace vesk {
+
+namespace {
+
+// Speech, whispers and shouts that the server sends pre-formatted.
+bool opensUnformatted(std::string_view batch) {
+    const auto trimmed = trimSpaces(batch);
+    return !trimmed.empty() &&
+           (trimmed.front() == '!' || trimmed.front() == '%' || trimmed.front() == '"');
+}
+
+} // namespace
+
+void removeIacNopUnlessFirst(const Screen& screen, std::string& batch) {
+    if (!screen.empty() && batch.find(kIacNop.front()) != std::string::npos) {
+        batch = removeIacNop(batch);
+    }
+}
+
+void processIncomingText(Screen& screen, std::string batch, Clipboard& clipboard,
+                         const ReplySettings& reply, const LineSender& send, TextEncoding encoding,
+                         AttributeChanges* colours) {
+    if (screen.empty()) {
+        batch.append(kCrLf);
+        if (colours != nullptr) {
+            screen.append(batch, *colours, encoding);
+        } else {
+            screen.append(batch, encoding);
+        }
+        return;
+    }
+    if (hasLinkTrigger(batch)) {
+        for (auto marker : kLinkMarkers) {
+            if (auto word = lastWordWith(batch, marker)) {
+                clipboard.Clear();
+                // A clipboard held by another program keeps its old text; the batch
+                // still reaches the screen.
+                clipboard.SetText(*word, encoding);
+            }
+        }
+    }
+    if (colours == nullptr) {
+        if (!opensUnformatted(batch)) {
+            batch = FormatBatch(batch, encoding);
+        }
+        screen.append(batch, encoding);
+    } else if (opensUnformatted(batch)) {
+        screen.append(batch, *colours, encoding);
+    } else {
+        batch = FormatBatch(batch, encoding, colours);
+        screen.append(batch, *colours, encoding);
+    }
+    for (const auto& line : AutoReply(batch, reply)) {
+        send(line);
+    }
+}
+
+} // namespace vesk

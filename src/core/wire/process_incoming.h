@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/game/auto_reply.h"
+#include "core/ports/clipboard.h"
+#include "core/text/text_encoding.h"
+#include "core/transcript/screen.h"
+#include "core/wire/ansi_reader.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vesk {
+
+using LineSender = std::function<void(std::string_view line)>;
+
+// The IAC NOP pairs taken out of a batch, except on an empty screen, which shows the
+// batch as received.
+void removeIacNopUnlessFirst(const Screen& screen, std::string& batch);
+
+// A received batch's text on its way to the screen: link catching, formatting (unless the batch
+// opens with "!", "%" or '"'), the append in the given encoding, and last the auto-reply's lines
+// handed to send. An empty screen takes the batch as received.
+//
+// With `colours` (the ANSI reader's changes for this text) the changes follow the text
+// through the formatting to the screen, moved where they lie; the text itself is
+// formatted as without them.
+void processIncomingText(Screen& screen, std::string batch, Clipboard& clipboard,
+                         const ReplySettings& reply, const LineSender& send,
+                         TextEncoding encoding = TextEncoding::Windows1252,
+                         AttributeChanges* colours = nullptr);
+
+} // namespace vesk

@@ -1,0 +1,217 @@
+#include "qt/qt_socket.h"
+
+#include "qt/qt_socket_errors.h"
+#include "qt_text/encoded_text.h"
+
+#include <QNetworkProxy>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <utility>
+
+namespace vesk {
+
+namespace {
+
+// How long a connection we closed may take to hand the server what was sent before.
+constexpr int kFlushTimeoutMs = 30000;
+// Received bytes read ahead of the session: enough for many batches of a busy game.
+constexpr qint64 kReadAhead = qint64{1} << 20;
+
+} // namespace
+
+QtSocket::QtSocket(QObject* parent) : QObject(parent) {}
+
+QtSocket::~QtSocket() = default;
+
+void QtSocket::setEvents(SocketEvents* events) {
+    m_events = events;
+}
+
+void QtSocket::Connect() {
+    // A connection still open ends silently, as our own Close() does.
+    Close();
+    if (m_port < 1 || m_port > 65535) {
+        // Never handed to Qt, which would take the port modulo 65536.
+        m_state = kSocketError;
+        post({EventKind::Error, socket_error::kPortNotSupported});
+        return;
+    }
+    m_socket = new QTcpSocket(this);
+    m_socket->setProxy(QNetworkProxy::NoProxy);
+    m_socket->setReadBufferSize(kReadAhead);
+    connect(m_socket, &QAbstractSocket::stateChanged, this, &QtSocket::onStateChanged);
+    connect(m_socket, &QAbstractSocket::connected, this, &QtSocket::onConnected);
+    connect(m_socket, &QIODevice::readyRead, this, &QtSocket::onReadyRead);
+    connect(m_socket, &QAbstractSocket::disconnected, this, &QtSocket::onDisconnected);
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, &QtSocket::onErrorOccurred);
+    m_state = kSocketResolvingHost;
+    m_socket->connectToHost(fromCp1252(m_host), static_cast<quint16>(m_port));
+}
+
+void QtSocket::Close() {
+    m_queue.clear();
+    m_received.clear();
+    m_dataQueued = false;
+    m_state = kSocketClosed;
+    QTcpSocket* socket = detach();
+    if (socket == nullptr) {
+        return;
+    }
+    if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() > 0) {
+        // Lines already handed to SendData still reach the server.
+        connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QAbstractSocket::errorOccurred, socket, &QObject::deleteLater);
+        QTimer::singleShot(kFlushTimeoutMs, socket, &QAbstractSocket::abort);
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->abort();
+    socket->deleteLater();
+}
+
+void QtSocket::SendData(std::string_view bytes) {
+    if (m_state != kSocketConnected || m_socket == nullptr || bytes.empty()) {
+        return;
+    }
+    m_socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+std::string QtSocket::GetData() {
+    pullReceived();
+    return std::exchange(m_received, {});
+}
+
+void QtSocket::post(Event event) {
+    m_queue.push_back(event);
+    scheduleDelivery();
+}
+
+void QtSocket::scheduleDelivery() {
+    if (m_deliveryScheduled) {
+        return;
+    }
+    m_deliveryScheduled = true;
+    QMetaObject::invokeMethod(this, &QtSocket::deliverNext, Qt::QueuedConnection);
+}
+
+void QtSocket::deliverNext() {
+    m_deliveryScheduled = false;
+    // A handler that runs an event loop of its own gets no event inside it.
+    if (m_delivering || m_queue.empty()) {
+        return;
+    }
+    const Event event = m_queue.front();
+    m_queue.pop_front();
+    if (event.kind == EventKind::DataArrival) {
+        m_dataQueued = false;
+    }
+    m_delivering = true;
+    if (m_events != nullptr) {
+        switch (event.kind) {
+        case EventKind::Connect:
+            m_events->onSocketConnect();
+            break;
+        case EventKind::Close:
+            m_events->onSocketClose();
+            break;
+        case EventKind::DataArrival:
+            // Empty when someone fetched the bytes before the event came round.
+            if (!m_received.empty()) {
+                m_events->onSocketDataArrival(m_received.size());
+            }
+            break;
+        case EventKind::Error:
+            m_events->onSocketError(event.errorNumber);
+            break;
+        }
+    }
+    m_delivering = false;
+    // One event per turn of the loop.
+    if (!m_queue.empty()) {
+        scheduleDelivery();
+    }
+}
+
+void QtSocket::onStateChanged(QAbstractSocket::SocketState state) {
+    switch (state) {
+    case QAbstractSocket::HostLookupState:
+        m_state = kSocketResolvingHost;
+        break;
+    case QAbstractSocket::ConnectingState:
+        m_state = kSocketConnecting;
+        break;
+    case QAbstractSocket::ClosingState:
+        m_state = kSocketClosing;
+        break;
+    default:
+        // Connected and unconnected have slots of their own.
+        break;
+    }
+}
+
+void QtSocket::onConnected() {
+    m_state = kSocketConnected;
+    m_resetProbe.attach(m_socket->socketDescriptor());
+    post({EventKind::Connect});
+}
+
+void QtSocket::onReadyRead() {
+    // Past kReadAhead held and not yet taken, the rest waits in Qt's buffer and then in the
+    // system's, whose flow control slows the server down: a client that falls behind a
+    // flood holds a bounded amount beside its transcript instead of all that arrived.
+    if (m_received.size() < static_cast<std::size_t>(kReadAhead)) {
+        pullReceived();
+    }
+    announceReceived();
+}
+
+void QtSocket::onDisconnected() {
+    endConnection(kSocketClosing, {EventKind::Close});
+}
+
+void QtSocket::onErrorOccurred(QAbstractSocket::SocketError error) {
+    if (error == QAbstractSocket::RemoteHostClosedError && !m_resetProbe.peerReset()) {
+        endConnection(kSocketClosing, {EventKind::Close});
+        return;
+    }
+    endConnection(kSocketError,
+                  {EventKind::Error, winsockErrorNumber(error, m_socket->errorString())});
+}
+
+bool QtSocket::pullReceived() {
+    if (m_socket == nullptr) {
+        return false;
+    }
+    const QByteArray bytes = m_socket->readAll();
+    m_received.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return !bytes.isEmpty();
+}
+
+void QtSocket::announceReceived() {
+    if (!m_dataQueued && !m_received.empty()) {
+        m_dataQueued = true;
+        post({EventKind::DataArrival});
+    }
+}
+
+void QtSocket::endConnection(int state, Event event) {
+    // Whatever the server sent before the end is announced before the end itself.
+    pullReceived();
+    announceReceived();
+    m_state = state;
+    post(event);
+    // Runs inside the socket's own signal: Qt closes it by itself, and deletes it later.
+    detach()->deleteLater();
+}
+
+QTcpSocket* QtSocket::detach() {
+    m_resetProbe.release();
+    QTcpSocket* socket = std::exchange(m_socket, nullptr);
+    if (socket != nullptr) {
+        socket->disconnect(this);
+    }
+    return socket;
+}
+
+} // namespace vesk

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/ports/socket.h"
+#include "qt/peer_reset_probe.h"
+
+#include <QAbstractSocket>
+#include <QObject>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+class QTcpSocket;
+
+namespace vesk {
+
+// The client connection over QTcpSocket. Every event is queued and handed over from
+// the event loop, one per turn, so no handler runs inside the call that caused it; our
+// own Close() drops whatever is still queued. Received bytes are drained from Qt before
+// a close or an error is queued, so the data always comes first.
+class QtSocket : public QObject, public Socket {
+    Q_OBJECT
+
+public:
+    explicit QtSocket(QObject* parent = nullptr);
+    ~QtSocket() override;
+
+    void setEvents(SocketEvents* events) override;
+
+    const std::string& RemoteHost() const override { return m_host; }
+    void SetRemoteHost(std::string host) override { m_host = std::move(host); }
+    std::int32_t RemotePort() const override { return m_port; }
+    void SetRemotePort(std::int32_t port) override { m_port = port; }
+
+    int State() const override { return m_state; }
+
+    void Connect() override;
+    void Close() override;
+    // Dropped unless connected.
+    void SendData(std::string_view bytes) override;
+    std::string GetData() override;
+
+private:
+    enum class EventKind { Connect, Close, DataArrival, Error };
+    struct Event {
+        EventKind kind;
+        int errorNumber = 0;
+    };
+
+    void post(Event event);
+    void scheduleDelivery();
+    void deliverNext();
+
+    void onStateChanged(QAbstractSocket::SocketState state);
+    void onConnected();
+    void onReadyRead();
+    void onDisconnected();
+    void onErrorOccurred(QAbstractSocket::SocketError error);
+
+    bool pullReceived();
+    void announceReceived();
+    void endConnection(int state, Event event);
+    // Stops listening to the current QTcpSocket and hands it over, or nullptr.
+    QTcpSocket* detach();
+
+    SocketEvents* m_events = nullptr;
+    std::string m_host;
+    std::int32_t m_port = 0;
+    int m_state = kSocketClosed;
+
+    QTcpSocket* m_socket = nullptr;
+    PeerResetProbe m_resetProbe;
+    std::string m_received;
+    std::deque<Event> m_queue;
+    bool m_dataQueued = false;
+    bool m_deliveryScheduled = false;
+    bool m_delivering = false;
+};
+
+} // namespace vesk
