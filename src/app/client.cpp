@@ -24,6 +24,7 @@ Client::Client(ClientSetup setup)
         MainWindowParts{m_session, m_store, m_shell, *m_fileDialog, *m_fontDialog, m_cursor,
                         macroFilePath(setup.programFolder), setup.version, std::move(setup.quit),
                         setup.logFolder.empty() ? userLogFolder() : setup.logFolder, m_speech.get(),
+                        setup.scriptFolder.empty() ? userDataFolder() : setup.scriptFolder,
                         setup.rulesFile});
 }
 

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     const CommandLineOptions options = parseCommandLine(argumentsOf(argc, argv));
     switch (options.action) {
     case CommandLineOptions::Action::ShowHelp:
-        std::fputs(CommandLineHelp().toLocal8Bit().constData(), stdout);
+        std::fputs(commandLineHelp().toLocal8Bit().constData(), stdout);
         return 0;
     case CommandLineOptions::Action::ShowVersion:
         std::printf("VesK Telnet Client %s\n", kVersionText);

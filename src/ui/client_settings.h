@@ -3,6 +3,7 @@
 #include "core/text/text_encoding.h"
 #include "ui/ports/settings_store.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,9 @@ public:
     void setRulesActive(bool on);
     // Read only: VelocitaVoce, from -1 to 1, 0 (the speech service's own rate) unless set.
     double speechRate() const;
+    // Read only: MemoriaScript, the memory all scripts share, in MiB (64 unless set to a
+    // whole number from 1 to 4096).
+    std::size_t scriptMemory() const;
 
 private:
     std::string readOr(std::string_view section, std::string_view key,

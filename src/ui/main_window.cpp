@@ -14,6 +14,7 @@
 #include "ui/macro_dialog.h"
 #include "ui/reply_dialog.h"
 #include "ui/rules_control.h"
+#include "ui/script_runner.h"
 #include "ui/shown_caption.h"
 #include "ui/transcript/screen_view.h"
 #include "ui/twips.h"
@@ -92,6 +93,10 @@ MainWindow::MainWindow(MainWindowParts parts, QWidget* parent)
         m_command->setFocus();
     });
 
+    if (!m_parts.scriptFolder.empty()) {
+        m_scripts = std::make_unique<ScriptRunner>(m_parts.session, m_speech, m_parts.scriptFolder,
+                                                   m_settings.scriptMemory());
+    }
     m_transcript = std::make_unique<TranscriptCommands>(
         m_parts.session, m_settings, m_parts.fileDialog, m_parts.fontDialog, *m_screen);
     buildMenu();
@@ -183,6 +188,8 @@ void MainWindow::buildToolsMenu() {
                       &MainWindow::toggleReading);
     addCommand(tools, "menu_strumenti_zittisci", QStringLiteral("&Zittisci la voce"), {},
                &MainWindow::silenceSpeech);
+    addCommand(tools, "menu_strumenti_script", QStringLiteral("Modifica lo &script"), {},
+               &MainWindow::editScript);
     // Every checkable item, whoever adds it. Queued: the menu tells of the choice before
     // the item's own handlers have run, and one of them may still undo it (a log that
     // cannot be written).
@@ -245,6 +252,9 @@ void MainWindow::load() {
     m_speech.setRate(m_settings.speechRate());
     if (m_reading->isChecked()) {
         m_speech.setEnabled(true);
+    }
+    if (m_scripts) {
+        m_scripts->start();
     }
 }
 
@@ -498,6 +508,20 @@ void MainWindow::openMenuBar() {
 
 void MainWindow::silenceSpeech() {
     m_speech.silence();
+}
+
+void MainWindow::editScript() {
+    if (!m_scripts) {
+        return;
+    }
+    const std::filesystem::path file = m_scripts->scripts().scriptFile();
+    const QString path = QString::fromStdU16String(file.u16string());
+    if (!m_scripts->prepareScriptFile()) {
+        PrintStatus(m_parts.session.screen(), "Non riesco a creare lo script " + toCp1252(path));
+        return;
+    }
+    // The desktop's own editor for Lua files.
+    m_parts.shell.openUrl(toCp1252(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)));
 }
 
 void MainWindow::captionChanged(const std::string& caption) {

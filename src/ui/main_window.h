@@ -33,6 +33,7 @@ class MacroDialog;
 class ReplyDialog;
 class RulesControl;
 class ScreenView;
+class ScriptRunner;
 
 // What the main window works with, all owned by the caller.
 struct MainWindowParts {
@@ -50,6 +51,8 @@ struct MainWindowParts {
     std::filesystem::path logFolder = {};
     // The voice that reads arriving text; none means that no speech service is there.
     Speech* speech = nullptr;
+    // The data folder, where the player's scripts are; none runs without it.
+    std::filesystem::path scriptFolder = {};
     // The player's rules file (regole.toml in the data folder); empty: no rules.
     std::filesystem::path rulesFile = {};
 };
@@ -114,6 +117,7 @@ private:
     void logFailed();
     void toggleReading();
     void silenceSpeech();
+    void editScript();
     // Says the new state of a checkable item the player chose, while reading is on.
     void sayToggled(QAction* item);
     // F10: into the menu bar, at its first menu.
@@ -148,6 +152,8 @@ private:
     QAction* m_reading = nullptr;
     std::unique_ptr<TranscriptCommands> m_transcript;
     SpeechReader m_speech;
+    // After the voice and the session it speaks and sends through.
+    std::unique_ptr<ScriptRunner> m_scripts;
     // Created at their first showing, then only hidden.
     ConnectDialog* m_connectDialog = nullptr;
     ReplyDialog* m_replyDialog = nullptr;

@@ -60,7 +60,8 @@ protected:
         save = saveDialog.get();
         client = std::make_unique<Client>(ClientSetup{
             settingsFile(), programFolder(), QVersionNumber(0, 0, 7), [this] { ++quits; },
-            std::move(saveDialog), nullptr, programFolder() / "log", makeSpeech(), rulesFile()});
+            std::move(saveDialog), nullptr, programFolder() / "log", makeSpeech(), programFolder(),
+            rulesFile()});
         window().show();
         window().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));

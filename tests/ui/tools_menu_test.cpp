@@ -42,6 +42,7 @@ TEST_F(ClientTest, ToolsMenuSitsBetweenOptionsAndHelp) {
         {"menu_strumenti_ansi", "Colori ANS&I", {}, true},
         {"menu_strumenti_leggi", "Leggi il testo in arri&vo", {}, true},
         {"menu_strumenti_zittisci", "&Zittisci la voce", {}, false},
+        {"menu_strumenti_script", "Modifica lo &script", {}, false},
     };
     const QList<QAction*> actions = menus[1]->menu()->actions();
     ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(items)));

@@ -68,6 +68,17 @@ void SpeechReader::alert(std::string_view rows, TextEncoding /*encoding*/,
     feed();
 }
 
+void SpeechReader::speak(std::string_view text, TextEncoding encoding) {
+    if (m_speech == nullptr || !m_speech->available()) {
+        if (!std::exchange(m_missingTold, true)) {
+            PrintStatus(m_screen, kSpeechMissingMessage);
+        }
+        return;
+    }
+    m_queue.add(text, Screen::Source::Received, encoding);
+    feed();
+}
+
 void SpeechReader::announce(std::string_view text) {
     if (!m_usable || text.empty()) {
         return;

@@ -33,6 +33,9 @@ public:
     void setRate(double rate);
     // Stops the voice at once and forgets what was waiting.
     void silence();
+    // Speaks text asked for by name (a script's), whether arriving text is read or not,
+    // after what is already waiting. Without a usable voice, says so once in a status line.
+    void speak(std::string_view text, TextEncoding encoding);
     // Says a short text of the client's own (what a choice of the player changed) before
     // the lines waiting, which are kept; nothing while reading is off or has no voice.
     void announce(std::string_view text);
@@ -57,6 +60,7 @@ private:
     bool m_enabled = false;
     bool m_usable = false;
     bool m_speaking = false;
+    bool m_missingTold = false;
     // Lines of the batch on its way whose reading the rules replace.
     struct Replacement {
         std::string rows;
