@@ -38,6 +38,7 @@ public:
 
     // LineRules
     bool active() const override { return m_enabled && !m_engine.book().rules.empty(); }
+    bool expandsCommands() const override { return m_enabled && !m_engine.book().aliases.empty(); }
     void matchLine(std::string_view line, TextEncoding encoding, LineVerdict& verdict) override;
     void batchShown() override;
     std::vector<std::string> expandCommand(std::string_view command) override;

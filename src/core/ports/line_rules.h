@@ -40,6 +40,8 @@ public:
     virtual void matchLine(std::string_view line, TextEncoding encoding, LineVerdict& verdict) = 0;
     // The batch whose lines were matched is on the screen: what the rules send goes now.
     virtual void batchShown() = 0;
+    // Whether any alias could act on a typed command or a macro line.
+    virtual bool expandsCommands() const = 0;
     // The commands that a command (Windows-1252) stands for through the player's aliases:
     // itself when none applies; none when it may not go out (the rules said why).
     virtual std::vector<std::string> expandCommand(std::string_view command) = 0;

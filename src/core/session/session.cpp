@@ -109,35 +109,37 @@ std::string Session::enterCommand(std::string_view typed) {
         // While an attempt or a close is under way the text is kept for a second try.
         return state == kSocketClosed ? std::string() : std::string(typed);
     }
-    if (m_rules == nullptr || typed.empty()) {
-        sendTyped(typed, typed);
-        return {};
-    }
     // A password the server hides is not the aliases' to read.
-    if (m_serverEchoes) {
+    if (!aliasesApply() || typed.empty() || m_serverEchoes) {
         sendTyped(typed, typed);
         return {};
     }
     // The echo shows what was typed, once, after what it stood for went out.
-    const std::vector<std::string> commands = m_rules->expandCommand(typed);
-    for (const std::string& command : commands) {
-        sendTyped(command, std::nullopt);
+    bool sent = false;
+    for (const std::string& command : m_rules->expandCommand(typed)) {
+        sent = sendTyped(command, std::nullopt) || sent;
     }
-    if (!commands.empty()) {
+    if (sent) {
         PrintEcho(m_screen, typed, m_echo);
     }
     return {};
 }
 
-void Session::sendTyped(std::string_view command, std::optional<std::string_view> echo) {
+bool Session::aliasesApply() const {
+    return m_rules != nullptr && m_rules->expandsCommands();
+}
+
+bool Session::sendTyped(std::string_view command, std::optional<std::string_view> echo) {
     const std::string rewritten = RewriteCommand(command);
-    if (!rewritten.empty()) {
-        sendLine(concat({rewritten, kCrLf}));
-        // A password that the server does not echo is not written either.
-        if (echo) {
-            PrintEcho(m_screen, *echo, m_echo && !m_serverEchoes);
-        }
+    if (rewritten.empty()) {
+        return false;
     }
+    sendLine(concat({rewritten, kCrLf}));
+    // A password that the server does not echo is not written either.
+    if (echo) {
+        PrintEcho(m_screen, *echo, m_echo && !m_serverEchoes);
+    }
+    return true;
 }
 
 void Session::setLineRules(LineRules* rules, AlertSink* alerts) {
@@ -180,7 +182,7 @@ bool Session::RunMacro(std::string_view name) {
             PrintStatus(m_screen, kNotConnectedMessage);
             break;
         }
-        if (m_rules == nullptr) {
+        if (!aliasesApply()) {
             sendLine(concat({line, kCrLf}));
             continue;
         }

@@ -133,7 +133,10 @@ private:
     // A line already in the link's encoding.
     void sendEncoded(std::string_view line);
     // A command as typed: rewritten, sent, and echoed as `echo` when given.
-    void sendTyped(std::string_view command, std::optional<std::string_view> echo);
+    // Whether typed commands and macro lines go through the player's aliases.
+    bool aliasesApply() const;
+    // False when the command rewrites to nothing and so does not go out.
+    bool sendTyped(std::string_view command, std::optional<std::string_view> echo);
     void resetProtocol();
     void updateServerEcho();
 

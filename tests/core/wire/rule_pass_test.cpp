@@ -12,6 +12,7 @@ namespace {
 class SpamAndGold : public LineRules {
 public:
     bool active() const override { return true; }
+    bool expandsCommands() const override { return false; }
     void matchLine(std::string_view line, TextEncoding, LineVerdict& verdict) override {
         seen.emplace_back(line);
         verdict.hide = line.find("spam") != std::string_view::npos;
