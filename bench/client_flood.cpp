@@ -131,7 +131,7 @@ std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem
     const InstantSpeech& voice = *speech;
     std::filesystem::remove_all(folder / "log");
     Client client({settings, folder, QVersionNumber(0, 0, 7), [] {}, nullptr, nullptr,
-                   folder / "log", std::move(speech)});
+                   folder / "log", std::move(speech), folder, options.rulesFile});
     MainWindow& window = client.window();
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {

@@ -55,6 +55,8 @@ struct FloodOptions {
     TextEncoding encoding = TextEncoding::Windows1252;
     // "Protocollo telnet" on (so that a game's compression is taken).
     bool telnet = false;
+    // The player's rules file; none unless given.
+    std::filesystem::path rulesFile = {};
 };
 
 // The whole client, its main window shown, connected to the game: from the connect

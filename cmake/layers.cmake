@@ -24,7 +24,7 @@ set(VESK_USES_ui/ports core)
 set(VESK_USES_qt_text core ui/ports)
 # The Qt implementations of the ports; only src/app includes them.
 set(VESK_USES_qt core qt_text ui/ports)
-set(VESK_USES_ui core qt_text ui/ports)
+set(VESK_USES_ui core rules scripts qt_text ui/ports)
 set(VESK_USES_app core compression rules scripts qt_text ui/ports qt ui)
 
 # The library target of a folder: core/wire is vesk_core_wire.

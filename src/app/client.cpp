@@ -24,7 +24,8 @@ Client::Client(ClientSetup setup)
     m_window = std::make_unique<MainWindow>(MainWindowParts{
         m_session, m_store, m_shell, *m_fileDialog, *m_fontDialog, m_cursor,
         macroFilePath(setup.programFolder), setup.version, std::move(setup.quit),
-        setup.logFolder.empty() ? userLogFolder() : setup.logFolder, m_speech.get()});
+        setup.logFolder.empty() ? userLogFolder() : setup.logFolder, m_speech.get(),
+        setup.scriptFolder.empty() ? userDataFolder() : setup.scriptFolder, setup.rulesFile});
 }
 
 Client::~Client() = default;

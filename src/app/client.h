@@ -33,6 +33,11 @@ struct ClientSetup {
     std::filesystem::path logFolder = {};
     // The voice that reads arriving text: Qt's text-to-speech unless given.
     std::unique_ptr<Speech> speech{};
+    // Where the player's scripts are: the application's data folder unless given.
+    std::filesystem::path scriptFolder = {};
+    // The player's rules file; none unless given (the program gives regole.toml in the
+    // data folder).
+    std::filesystem::path rulesFile = {};
 };
 
 // The whole client over Qt: settings, socket, clipboard, dialogs, the session and the

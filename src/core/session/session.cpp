@@ -110,13 +110,50 @@ std::string Session::enterCommand(std::string_view typed) {
         // While an attempt or a close is under way the text is kept for a second try.
         return state == kSocketClosed ? std::string() : std::string(typed);
     }
-    const std::string rewritten = RewriteCommand(typed);
-    if (!rewritten.empty()) {
-        sendLine(concat({rewritten, kCrLf}));
-        // A password that the server does not echo is not written either.
-        PrintEcho(m_screen, typed, m_echo && !m_serverEchoes);
+    // A password the server hides is not the aliases' to read.
+    if (!aliasesApply() || typed.empty() || m_serverEchoes) {
+        sendTyped(typed, typed);
+        return {};
+    }
+    // The echo shows what was typed, once, after what it stood for went out.
+    bool sent = false;
+    for (const std::string& command : m_rules->expandCommand(typed)) {
+        sent = sendTyped(command, std::nullopt) || sent;
+    }
+    if (sent) {
+        PrintEcho(m_screen, typed, m_echo);
     }
     return {};
+}
+
+bool Session::aliasesApply() const {
+    return m_rules != nullptr && m_rules->expandsCommands();
+}
+
+bool Session::sendTyped(std::string_view command, std::optional<std::string_view> echo) {
+    const std::string rewritten = RewriteCommand(command);
+    if (rewritten.empty()) {
+        return false;
+    }
+    sendLine(concat({rewritten, kCrLf}));
+    // A password that the server does not echo is not written either.
+    if (echo) {
+        PrintEcho(m_screen, *echo, m_echo && !m_serverEchoes);
+    }
+    return true;
+}
+
+void Session::setLineRules(LineRules* rules, AlertSink* alerts) {
+    m_rules = rules;
+    m_receive.setLineRules(rules, alerts, [this](std::string_view lines, TextEncoding encoding) {
+        notifyAll(m_observers, &SessionObserver::linesHidden, lines, encoding);
+    });
+}
+
+void Session::sendAutomatic(std::string_view command) {
+    if (canDeliver()) {
+        sendTyped(command, command);
+    }
 }
 
 void Session::WalkGuemapPath() {
@@ -146,7 +183,15 @@ bool Session::RunMacro(std::string_view name) {
             PrintStatus(m_screen, kNotConnectedMessage);
             break;
         }
-        sendLine(concat({line, kCrLf}));
+        if (!aliasesApply()) {
+            sendLine(concat({line, kCrLf}));
+            continue;
+        }
+        // An empty line goes as it is: no alias can want it.
+        for (const std::string& command :
+             line.empty() ? std::vector<std::string>{line} : m_rules->expandCommand(line)) {
+            sendLine(concat({command, kCrLf}));
+        }
     }
     return true;
 }

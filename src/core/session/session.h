@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,8 @@ public:
     virtual void serverEchoChanged(bool /*on*/) {}
     // The connection was established: the command line takes the input focus.
     virtual void focusCommandLine() {}
+    // Received lines that the player's rules hid: never shown, but the game sent them.
+    virtual void linesHidden(std::string_view /*lines*/, TextEncoding /*encoding*/) {}
 };
 
 // The program's shared state (the screen, the connected, echo and auto-reply flags,
@@ -120,6 +123,13 @@ public:
     // The clear command's screen text.
     void clearScreen();
 
+    // The player's rules: they see every received line, and typed commands and macro
+    // lines go through their aliases. nullptr: none.
+    void setLineRules(LineRules* rules, AlertSink* alerts);
+    // A command that a rule sends (Windows-1252): as if typed, but kept out of the
+    // history, which belongs to the command line. Dropped while nothing can be sent.
+    void sendAutomatic(std::string_view command);
+
     // SocketEvents
     void onSocketConnect() override;
     void onSocketClose() override;
@@ -135,6 +145,11 @@ private:
     void sendLine(std::string_view line);
     // A line already in the link's encoding.
     void sendEncoded(std::string_view line);
+    // A command as typed: rewritten, sent, and echoed as `echo` when given.
+    // Whether typed commands and macro lines go through the player's aliases.
+    bool aliasesApply() const;
+    // False when the command rewrites to nothing and so does not go out.
+    bool sendTyped(std::string_view command, std::optional<std::string_view> echo);
     void resetProtocol();
     TelnetTerminal terminal() const;
     void sendReplies(const std::string& replies);
@@ -154,6 +169,7 @@ private:
     ReplySettings m_reply;
     ReceivePipeline m_receive;
     std::vector<SessionObserver*> m_observers;
+    LineRules* m_rules = nullptr;
 };
 
 } // namespace vesk

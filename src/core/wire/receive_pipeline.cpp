@@ -1,5 +1,7 @@
 #include "core/wire/receive_pipeline.h"
 
+#include "core/wire/rule_pass.h"
+
 #include <utility>
 
 namespace vesk {
@@ -52,6 +54,12 @@ void ReceivePipeline::setColours(bool on) {
     }
 }
 
+void ReceivePipeline::setLineRules(LineRules* rules, AlertSink* alerts, HiddenLines hidden) {
+    m_rules = rules;
+    m_alerts = alerts;
+    m_hidden = std::move(hidden);
+}
+
 bool ReceivePipeline::receive(std::string batch, const ReplySettings& reply, const LineSender& send,
                               std::string& replies) {
     if (m_telnet) {
@@ -76,16 +84,32 @@ void ReceivePipeline::show(std::string batch, const ReplySettings& reply, const 
             replyUsed = &utf8Reply(reply);
         }
     }
-    if (!m_colours) {
-        processIncomingText(m_screen, std::move(batch), m_clipboard, *replyUsed, send, m_encoding);
+    if (m_colours) {
+        m_ansiReader.read(batch, m_changes);
+        if (batch.empty()) {
+            return;
+        }
+    }
+    showLines(std::move(batch), *replyUsed, send);
+}
+
+void ReceivePipeline::showLines(std::string batch, const ReplySettings& reply,
+                                const LineSender& send) {
+    // An empty screen takes the batch as received, rules or not.
+    if (m_rules == nullptr || !m_rules->active() || m_screen.empty()) {
+        processIncomingText(m_screen, std::move(batch), m_clipboard, reply, send, m_encoding,
+                            m_colours ? &m_changes : nullptr);
         return;
     }
-    m_ansiReader.read(batch, m_changes);
-    if (batch.empty()) {
-        return;
+    m_hiddenText.clear();
+    const bool coloured =
+        applyLineRules(*m_rules, batch, m_encoding, m_changes, m_colours, m_hiddenText, m_alerts);
+    processIncomingText(m_screen, std::move(batch), m_clipboard, reply, send, m_encoding,
+                        coloured ? &m_changes : nullptr);
+    if (!m_hiddenText.empty() && m_hidden) {
+        m_hidden(m_hiddenText, m_encoding);
     }
-    processIncomingText(m_screen, std::move(batch), m_clipboard, *replyUsed, send, m_encoding,
-                        &m_changes);
+    m_rules->batchShown();
 }
 
 void ReceivePipeline::showServerStatus() {

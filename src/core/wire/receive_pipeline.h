@@ -3,6 +3,7 @@
 #include "core/game/auto_reply.h"
 #include "core/ports/clipboard.h"
 #include "core/ports/inflater.h"
+#include "core/ports/line_rules.h"
 #include "core/text/text_encoding.h"
 #include "core/text/utf8_text.h"
 #include "core/transcript/screen.h"
@@ -12,6 +13,7 @@
 #include "core/wire/telnet_reader.h"
 #include "core/wire/utf8_decoder.h"
 
+#include <functional>
 #include <string>
 
 namespace vesk {
@@ -45,6 +47,11 @@ public:
     bool serverEchoes() const { return m_telnet && m_telnetReader.serverEchoes(); }
     const ServerStatus& serverStatus() const { return m_telnetReader.serverStatus(); }
 
+    using HiddenLines = std::function<void(std::string_view lines, TextEncoding encoding)>;
+    // The player's rules see each line before the screen does; the lines they hide go to
+    // `hidden` (the running log keeps them) and their alerts to `alerts`. nullptr: none.
+    void setLineRules(LineRules* rules, AlertSink* alerts, HiddenLines hidden);
+
     // The telnet answers are appended to replies; the auto-reply's lines go to send.
     // false when a compressed stream turned out corrupt: the connection cannot go on.
     bool receive(std::string batch, const ReplySettings& reply, const LineSender& send,
@@ -61,6 +68,8 @@ private:
     void show(std::string batch, const ReplySettings& reply, const LineSender& send);
     void showServerStatus();
     const ReplySettings& utf8Reply(const ReplySettings& reply);
+    // The text as the screen takes it, through the player's rules when there are some.
+    void showLines(std::string batch, const ReplySettings& reply, const LineSender& send);
 
     Screen& m_screen;
     Clipboard& m_clipboard;
@@ -74,6 +83,10 @@ private:
     Utf8Decoder m_utf8Decoder;
     bool m_colours = false;
     AnsiReader m_ansiReader;
+    LineRules* m_rules = nullptr;
+    AlertSink* m_alerts = nullptr;
+    HiddenLines m_hidden;
+    std::string m_hiddenText;
     // Reused from batch to batch.
     AttributeChanges m_changes;
     // The auto-reply as it goes out on a UTF-8 link, and the typed text it was made from.
