@@ -75,12 +75,19 @@ private:
 
 } // namespace
 
-std::optional<PlainFlood> readFloodPlainly(quint16 port) {
+std::optional<PlainFlood> readFloodPlainly(quint16 port, bool agreeToCompression) {
     QTcpSocket socket;
     QEventLoop loop;
     PlainFlood run;
-    QObject::connect(&socket, &QTcpSocket::readyRead,
-                     [&] { run.bytes += static_cast<std::uint64_t>(socket.readAll().size()); });
+    bool agreed = false;
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] {
+        const QByteArray bytes = socket.readAll();
+        run.bytes += static_cast<std::uint64_t>(bytes.size());
+        if (agreeToCompression && !agreed && bytes.contains(QByteArrayLiteral("\xFF\xFB\x56"))) {
+            agreed = true;
+            socket.write(QByteArrayLiteral("\xFF\xFD\x56"));
+        }
+    });
     QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
     QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
     QTimer::singleShot(kTimeLimitMs, &loop, &QEventLoop::quit);
@@ -126,7 +133,7 @@ std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem
     const InstantSpeech& voice = *speech;
     std::filesystem::remove_all(folder / "log");
     Client client({settings, folder, QVersionNumber(0, 0, 7), [] {}, nullptr, nullptr,
-                   folder / "log", std::move(speech)});
+                   folder / "log", std::move(speech), folder, options.rulesFile});
     MainWindow& window = client.window();
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
@@ -148,6 +155,7 @@ std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem
 
     client.session().setAnsiColours(options.colours);
     client.session().setEncoding(options.encoding);
+    client.session().setTelnetProtocol(options.telnet);
     ClientFlood run;
     run.baselineBytes = residentBytes().value_or(0);
     resetPeakResident();

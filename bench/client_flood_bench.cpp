@@ -4,23 +4,31 @@
 // in UTF-8, the client with the view split, with the running log on and with arriving text
 // read aloud beside none of them, and the client's start-up time:
 //
-//   vesk_client_bench [--flood-mb N] [--runs N] [--only comforts|utf8|colours|standard]
+//   vesk_client_bench [--flood-mb N] [--runs N]
+//                     [--only comforts|utf8|colours|standard|mccp|rules]
 //
 // 50 MiB and 3 runs unless given; "--only comforts" measures the options' cost alone,
 // "--only utf8" the flood read as UTF-8 beside Windows-1252 alone, "--only colours" the
 // client with colours against the client without, run after run, "--only standard" the
-// client in the MUD servers' standard format against the client without it.
+// client in the MUD servers' standard format against the client without it, "--only mccp"
+// the flood compressed (MCCP2) against the same flood plain, with the telnet protocol on
+// for both, "--only rules" the client with 200 rules (bench/rules_sample.h) against the
+// client without.
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM names another (xcb under Xvfb:
 // tools/bench.sh). `nc` is left out where it is not installed.
+#include "client_compression.h"
 #include "client_flood.h"
 #include "client_startup.h"
 #include "process_usage.h"
+#include "rules_sample.h"
 #include "support/practice_process.h"
 
 #include <QApplication>
+
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <fstream>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +44,7 @@ constexpr double kPlainRatioTarget = 3;
 constexpr double kNetcatRatioTarget = 5;
 constexpr double kMemoryPerByteTarget = 1.15;
 constexpr double kColourRatioTarget = 1.3;
+constexpr double kRulesRatioTarget = 1.3;
 constexpr double kColourBytesPerByteTarget = 0.3;
 constexpr double kUtf8RatioTarget = 1.2;
 constexpr double kSplitRatioTarget = 1.10;
@@ -208,6 +217,39 @@ int measureStandardFormat(int runs, quint16 port, const QString& folder) {
     return 0;
 }
 
+// The client without rules and with 200 of every kind, one after the other in each run,
+// the order turned every run.
+int measureRules(int runs, quint16 port, const QString& folder) {
+    const std::filesystem::path rules =
+        std::filesystem::path(folder.toStdU16String()) / "regole.toml";
+    std::ofstream(rules, std::ios::binary) << vesk::bench::sampleRules();
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    std::printf("  run  client s  client cpu s  rules s  rules cpu s  rules/client  cpu ratio\n");
+    for (int run = 0; run < runs; ++run) {
+        std::optional<ClientFlood> plain;
+        std::optional<ClientFlood> ruled;
+        for (int k = 0; k < 2; ++k) {
+            if ((run + k) % 2 == 0) {
+                plain = readFloodInClient(port, folder.toStdU16String());
+            } else {
+                ruled = readFloodInClient(port, folder.toStdU16String(), {.rulesFile = rules});
+            }
+        }
+        if (!plain || !ruled) {
+            return fail("a reader did not see the flood end");
+        }
+        wall.push_back(ruled->seconds / plain->seconds);
+        cpu.push_back(ruled->cpuSeconds / plain->cpuSeconds);
+        std::printf("  %3d %9.3f %13.3f %8.3f %12.3f %13.2f %10.2f\n", run + 1, plain->seconds,
+                    plain->cpuSeconds, ruled->seconds, ruled->cpuSeconds, wall.back(), cpu.back());
+        std::fflush(stdout);
+    }
+    printRatio("client time, 200 rules / none", wall, kRulesRatioTarget);
+    printRatio("client CPU, 200 rules / none", cpu);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -225,6 +267,8 @@ int main(int argc, char** argv) {
     bool utf8Only = false;
     bool coloursOnly = false;
     bool standardOnly = false;
+    bool compressionOnly = false;
+    bool rulesOnly = false;
     for (qsizetype i = 1; i < args.size(); i += 2) {
         if (i + 1 < args.size() && args[i] == QLatin1String("--flood-mb")) {
             floodMb = args[i + 1];
@@ -242,9 +286,15 @@ int main(int argc, char** argv) {
         } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
                    args[i + 1] == QLatin1String("standard")) {
             standardOnly = true;
+        } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
+                   args[i + 1] == QLatin1String("mccp")) {
+            compressionOnly = true;
+        } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
+                   args[i + 1] == QLatin1String("rules")) {
+            rulesOnly = true;
         } else {
             return fail("usage: vesk_client_bench [--flood-mb N] [--runs N] [--only "
-                        "comforts|utf8|colours|standard]");
+                        "comforts|utf8|colours|standard|mccp|rules]");
         }
     }
 
@@ -263,6 +313,18 @@ int main(int argc, char** argv) {
                                utf8Game.error()));
     }
     const QTemporaryDir folder;
+    if (compressionOnly) {
+        vesk::test::PracticeProcess compressedGame(QStringLiteral(VESK_PRACTICE_SERVER));
+        if (!compressedGame.start(
+                {QStringLiteral("--flood-mb"), floodMb, QStringLiteral("--mccp")})) {
+            return fail(qPrintable(QStringLiteral("the compressing practice game did not start: ") +
+                                   compressedGame.error()));
+        }
+        std::printf("Compressed flood benchmark, %s platform\n",
+                    qPrintable(QApplication::platformName()));
+        return measureCompression(runs, game.port(), compressedGame.port(),
+                                  folder.path().toStdU16String());
+    }
     if (utf8Only) {
         std::printf("UTF-8 flood benchmark, %s platform\n",
                     qPrintable(QApplication::platformName()));
@@ -282,6 +344,9 @@ int main(int argc, char** argv) {
     std::uint64_t transcript = 0;
     std::printf("Whole-client flood benchmark, %s platform, transparent huge pages: %s\n",
                 qPrintable(QApplication::platformName()), transparentHugePages().c_str());
+    if (rulesOnly) {
+        return measureRules(runs, game.port(), folder.path());
+    }
     if (coloursOnly) {
         return measureColours(runs, game.port(), colouredGame.port(), folder.path());
     }

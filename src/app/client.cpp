@@ -19,11 +19,13 @@ Client::Client(ClientSetup setup)
                                     : std::make_unique<QtFontDialog>()),
       m_speech(setup.speech ? std::move(setup.speech) : std::make_unique<QtSpeech>()),
       m_session(m_socket, m_clipboard,
-                {ClientSettings(m_store).maintainerEmail(), macroFilePath(setup.programFolder)}) {
+                {ClientSettings(m_store).maintainerEmail(), macroFilePath(setup.programFolder)},
+                &m_inflater) {
     m_window = std::make_unique<MainWindow>(MainWindowParts{
         m_session, m_store, m_shell, *m_fileDialog, *m_fontDialog, m_cursor,
         macroFilePath(setup.programFolder), setup.version, std::move(setup.quit),
-        setup.logFolder.empty() ? userLogFolder() : setup.logFolder, m_speech.get()});
+        setup.logFolder.empty() ? userLogFolder() : setup.logFolder, m_speech.get(),
+        setup.scriptFolder.empty() ? userDataFolder() : setup.scriptFolder, setup.rulesFile});
 }
 
 Client::~Client() = default;

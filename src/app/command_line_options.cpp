@@ -124,7 +124,7 @@ CommandLineOptions parseCommandLine(const QStringList& arguments) {
     return target(words.first(), words.size() == 2 ? words.last() : fromCp1252(kDefaultPort));
 }
 
-QString CommandLineHelp() {
+QString commandLineHelp() {
     return QStringLiteral(
                "Uso: vesk [telnet://HOST[:PORTA][/] | HOST [PORTA]]\n"
                "     vesk --prova-regole FILE [--regole REGOLE]\n"

@@ -37,6 +37,6 @@ struct CommandLineOptions {
 // QCoreApplication.
 CommandLineOptions parseCommandLine(const QStringList& arguments);
 // What --help prints.
-QString CommandLineHelp();
+QString commandLineHelp();
 
 } // namespace vesk

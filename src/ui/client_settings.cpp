@@ -4,6 +4,8 @@
 #include "core/speech/speech_rate.h"
 #include "ui/decimal_separator.h"
 
+#include <charconv>
+
 namespace vesk {
 namespace {
 
@@ -112,6 +114,14 @@ void ClientSettings::setToolFlag(std::string_view key, bool fallback, bool on) {
     }
 }
 
+bool ClientSettings::rulesActive() const {
+    return toolFlag("RegoleAttive", true);
+}
+
+void ClientSettings::setRulesActive(bool on) {
+    setToolFlag("RegoleAttive", true, on);
+}
+
 bool ClientSettings::splitWhileReading() const {
     return toolFlag("DividiSchermo", true);
 }
@@ -165,7 +175,22 @@ bool ClientSettings::readIncomingText() const {
 }
 
 double ClientSettings::speechRate() const {
-    return ParseSpeechRate(m_store.read(kSectionTools, "VelocitaVoce"));
+    return parseSpeechRate(m_store.read(kSectionTools, "VelocitaVoce"));
+}
+
+std::size_t ClientSettings::scriptMemory() const {
+    constexpr std::size_t kDefaultMebibytes = 64;
+    constexpr std::size_t kMostMebibytes = 4096;
+    std::size_t mebibytes = kDefaultMebibytes;
+    if (const auto stored = m_store.read(kSectionTools, "MemoriaScript")) {
+        std::size_t value = 0;
+        const char* end = stored->data() + stored->size();
+        const auto [last, error] = std::from_chars(stored->data(), end, value);
+        if (error == std::errc() && last == end && value >= 1 && value <= kMostMebibytes) {
+            mebibytes = value;
+        }
+    }
+    return mebibytes << 20;
 }
 
 void ClientSettings::setReadIncomingText(bool on) {

@@ -4,6 +4,7 @@
 #include "ui/ports/settings_store.h"
 
 #include <optional>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -77,8 +78,14 @@ public:
     void setBellAlert(bool on);
     bool readIncomingText() const;
     void setReadIncomingText(bool on);
+    // RegoleAttive: the player's rules and aliases at work, on unless set.
+    bool rulesActive() const;
+    void setRulesActive(bool on);
     // Read only: VelocitaVoce, from -1 to 1, 0 (the speech service's own rate) unless set.
     double speechRate() const;
+    // Read only: MemoriaScript, the memory all scripts share, in MiB (64 unless set to a
+    // whole number from 1 to 4096).
+    std::size_t scriptMemory() const;
 
 private:
     std::string readOr(std::string_view section, std::string_view key,

@@ -13,9 +13,12 @@
 #include "ui/find_bar.h"
 #include "ui/macro_dialog.h"
 #include "ui/reply_dialog.h"
+#include "ui/rules_control.h"
+#include "ui/script_runner.h"
 #include "ui/shown_caption.h"
 #include "ui/transcript/screen_view.h"
 #include "ui/twips.h"
+#include "ui/window_size_report.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,6 +90,7 @@ MainWindow::MainWindow(MainWindowParts parts, QWidget* parent)
     m_screen->setGeometry(twips.rect(0, 0, 8775, 4475));
     setTabOrder(m_command, m_screen);
     connect(m_screen, &ScreenView::linkActivated, this, &MainWindow::openLink);
+    m_sizeReport = new WindowSizeReport(*m_screen, m_parts.session, this);
 
     m_findBar = new FindBar(m_parts.session.screen(), *m_screen, client);
     connect(m_findBar, &FindBar::closed, this, [this] {
@@ -94,6 +98,10 @@ MainWindow::MainWindow(MainWindowParts parts, QWidget* parent)
         m_command->setFocus();
     });
 
+    if (!m_parts.scriptFolder.empty()) {
+        m_scripts = std::make_unique<ScriptRunner>(m_parts.session, m_speech, m_parts.scriptFolder,
+                                                   m_settings.scriptMemory());
+    }
     m_transcript = std::make_unique<TranscriptCommands>(
         m_parts.session, m_settings, m_parts.fileDialog, m_parts.fontDialog, *m_screen);
     buildMenu();
@@ -191,10 +199,16 @@ void MainWindow::buildToolsMenu() {
                       &MainWindow::toggleReading);
     addCommand(tools, "menu_strumenti_zittisci", QStringLiteral("&Zittisci la voce"), {},
                &MainWindow::silenceSpeech);
+    addCommand(tools, "menu_strumenti_script", QStringLiteral("Modifica lo &script"), {},
+               &MainWindow::editScript);
     // Every checkable item, whoever adds it. Queued: the menu tells of the choice before
     // the item's own handlers have run, and one of them may still undo it (a log that
     // cannot be written).
     connect(tools, &QMenu::triggered, this, &MainWindow::sayToggled, Qt::QueuedConnection);
+    m_rulesControl = std::make_unique<RulesControl>(
+        RulesControl::Parts{m_parts.session, m_settings, m_parts.shell, m_parts.fileDialog,
+                            m_parts.rulesFile, m_parts.logFolder, this},
+        tools, &m_speech);
 }
 
 QAction* MainWindow::addCommand(QMenu* menu, const char* name, const QString& caption,
@@ -251,6 +265,10 @@ void MainWindow::load() {
     m_speech.setRate(m_settings.speechRate());
     if (m_reading->isChecked()) {
         m_speech.setEnabled(true);
+    }
+    m_parts.session.setScreenReader(m_reading->isChecked());
+    if (m_scripts) {
+        m_scripts->start();
     }
 }
 
@@ -313,6 +331,7 @@ void MainWindow::ExitProgram() {
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     LayoutMainWindow();
+    m_sizeReport->sizeChanged();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -375,6 +394,7 @@ void MainWindow::clearScreen() {
 
 void MainWindow::chooseFont() {
     m_transcript->ChooseScreenFont();
+    m_sizeReport->sizeChanged();
 }
 
 void MainWindow::toggleEcho() {
@@ -493,6 +513,12 @@ void MainWindow::startLog() {
                             toCp1252(QString::fromStdU16String(m_log->path().u16string())));
 }
 
+void MainWindow::linesHidden(std::string_view lines, TextEncoding encoding) {
+    if (m_log && m_log->running() && !m_log->write(lines, encoding)) {
+        QMetaObject::invokeMethod(this, &MainWindow::logFailed, Qt::QueuedConnection);
+    }
+}
+
 void MainWindow::logFailed() {
     if (!m_log) {
         return;
@@ -511,6 +537,7 @@ void MainWindow::toggleReading() {
     } else {
         m_speech.disableAfter(toggledWords(m_reading));
     }
+    m_parts.session.setScreenReader(m_reading->isChecked());
 }
 
 void MainWindow::sayToggled(QAction* item) {
@@ -528,6 +555,20 @@ void MainWindow::openMenuBar() {
 
 void MainWindow::silenceSpeech() {
     m_speech.silence();
+}
+
+void MainWindow::editScript() {
+    if (!m_scripts) {
+        return;
+    }
+    const std::filesystem::path file = m_scripts->scripts().scriptFile();
+    const QString path = QString::fromStdU16String(file.u16string());
+    if (!m_scripts->prepareScriptFile()) {
+        PrintStatus(m_parts.session.screen(), "Non riesco a creare lo script " + toCp1252(path));
+        return;
+    }
+    // The desktop's own editor for Lua files.
+    m_parts.shell.openUrl(toCp1252(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)));
 }
 
 void MainWindow::captionChanged(const std::string& caption) {

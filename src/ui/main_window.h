@@ -32,7 +32,10 @@ class ConnectDialog;
 class FindBar;
 class MacroDialog;
 class ReplyDialog;
+class RulesControl;
 class ScreenView;
+class ScriptRunner;
+class WindowSizeReport;
 
 // What the main window works with, all owned by the caller.
 struct MainWindowParts {
@@ -50,6 +53,10 @@ struct MainWindowParts {
     std::filesystem::path logFolder = {};
     // The voice that reads arriving text; none means that no speech service is there.
     Speech* speech = nullptr;
+    // The data folder, where the player's scripts are; none runs without it.
+    std::filesystem::path scriptFolder = {};
+    // The player's rules file (regole.toml in the data folder); empty: no rules.
+    std::filesystem::path rulesFile = {};
 };
 
 // frmMAIN: the transcript above the command line, and the menu. The checked and enabled
@@ -115,6 +122,7 @@ private:
     void logFailed();
     void toggleReading();
     void silenceSpeech();
+    void editScript();
     // Says the new state of a checkable item the player chose, while reading is on.
     void sayToggled(QAction* item);
     // F10: into the menu bar, at its first menu.
@@ -128,6 +136,7 @@ private:
     void serverEchoChanged(bool on) override;
     void focusCommandLine() override;
     void bellRang() override;
+    void linesHidden(std::string_view lines, TextEncoding encoding) override;
 
     MainWindowParts m_parts;
     ClientSettings m_settings;
@@ -153,11 +162,16 @@ private:
     SpeechReader m_speech;
     // Restarted by every part of an open line left held; reads it when it runs out.
     QTimer* m_openLineQuiet = nullptr;
+    // After the voice and the session it speaks and sends through.
+    std::unique_ptr<ScriptRunner> m_scripts;
     // Created at their first showing, then only hidden.
     ConnectDialog* m_connectDialog = nullptr;
     ReplyDialog* m_replyDialog = nullptr;
     MacroDialog* m_macroDialog = nullptr;
     AboutDialog* m_aboutDialog = nullptr;
+    WindowSizeReport* m_sizeReport = nullptr;
+    // After the speech reader, which it hands the rules' alerts to.
+    std::unique_ptr<RulesControl> m_rulesControl;
 };
 
 } // namespace vesk

@@ -23,7 +23,8 @@ TEST(PracticeOptions, DefaultsServeTheConnectionDialogsDefault) {
 TEST(PracticeOptions, ReadsEveryOptionInBothForms) {
     const ParsedOptions parsed =
         parseOptions({"--port", "0", "--host=localhost", "--chatter-ms", "0", "--keepalive-ms=250",
-                      "--flood-mb", "16", "--seed=4294967295", "--colour", "--lf"});
+                      "--flood-mb", "16", "--seed=4294967295", "--colour", "--lf", "--naws",
+                      "--mtts", "--mssp", "--mccp"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_EQ(parsed.options->port, 0);
     EXPECT_EQ(parsed.options->host, "localhost");
@@ -33,6 +34,8 @@ TEST(PracticeOptions, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(parsed.options->seed, 4294967295u);
     EXPECT_TRUE(parsed.options->colour);
     EXPECT_TRUE(parsed.options->lf);
+    const ServerOptions server = parsed.options->server;
+    EXPECT_TRUE(server.naws && server.mtts && server.mssp && server.mccp);
 }
 
 TEST(PracticeOptions, RefusesWhatItCannotUse) {

@@ -44,7 +44,7 @@ public:
     void open() {
         window = std::make_unique<MainWindow>(MainWindowParts{
             session, store, shell, fileDialog, fontDialog, cursor, macroFile,
-            QVersionNumber(0, 0, 7), [this] { ++quits; }, folder() / "log", &speech});
+            QVersionNumber(0, 0, 7), [this] { ++quits; }, folder() / "log", &speech, scriptFolder});
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -84,6 +84,8 @@ public:
     RecordingShell shell;
     RecordingSpeech speech;
     int quits = 0;
+    // The data folder with the player's scripts; none run unless a test names it.
+    std::filesystem::path scriptFolder;
     std::unique_ptr<MainWindow> window;
 };
 

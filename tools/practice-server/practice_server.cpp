@@ -4,6 +4,7 @@
 
 #include <QTcpSocket>
 
+#include <utility>
 #include <vector>
 
 namespace practice {
@@ -82,13 +83,24 @@ void PracticeServer::accept() {
             connection.flood = std::make_unique<FloodText>(
                 m_options.seed, m_options.floodMb * kMebibyte, m_options.colour,
                 m_options.utf8 ? vesk::TextEncoding::Utf8 : vesk::TextEncoding::Windows1252);
-            connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
             connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { pumpFlood(socket); });
+            if (m_options.server.mccp) {
+                // The flood waits for the client to agree to compression.
+                connection.codec = std::make_unique<LinkCodec>(
+                    true, false, ServerOptions{.mccp = true}, [] { return 1; });
+                connect(socket, &QTcpSocket::readyRead, this,
+                        [this, socket] { readFloodAnswers(socket); });
+                socket->write(bytes(connection.codec->negotiation()->offers()));
+                continue;
+            }
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
             pumpFlood(socket);
             continue;
         }
         connection.player = m_game.join();
-        connection.codec = std::make_unique<LinkCodec>(m_options.telnet, m_options.utf8);
+        connection.codec =
+            std::make_unique<LinkCodec>(m_options.telnet, m_options.utf8, m_options.server,
+                                        [this] { return static_cast<int>(m_connections.size()); });
         if (m_options.lf) {
             connection.lf = std::make_unique<LfStyle>();
         }
@@ -100,10 +112,15 @@ void PracticeServer::accept() {
                 const auto it = m_connections.find(socket);
                 if (it != m_connections.end()) {
                     socket->write(bytes(LinkCodec::kOfferSecond));
+                    if (auto* negotiation = it->second.codec->negotiation()) {
+                        socket->write(bytes(negotiation->offers()));
+                    }
                     it->second.offering = false;
                     flush();
                 }
             });
+        } else if (auto* negotiation = connection.codec->negotiation()) {
+            socket->write(bytes(negotiation->offers()));
         }
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         // Input held back while the output was piling up is taken once it drains.
@@ -122,7 +139,14 @@ void PracticeServer::readFrom(QTcpSocket* socket) {
     while (socket->bytesAvailable() > 0 && socket->bytesToWrite() < kWriteBacklog &&
            socket->state() == QAbstractSocket::ConnectedState && !m_game.closing(player)) {
         const QByteArray data = socket->read(kReadPiece);
-        m_game.receive(player, codec.incoming(std::string_view(data.constData(), data.size())));
+        const std::string text = codec.incoming(std::string_view(data.constData(), data.size()));
+        if (auto* negotiation = codec.negotiation()) {
+            socket->write(bytes(negotiation->takeAnswers()));
+            for (const auto& note : negotiation->takeNotes()) {
+                it->second.notes += note + "\r\n";
+            }
+        }
+        m_game.receive(player, text);
         flush();
         if (!m_connections.contains(socket)) {
             return;
@@ -136,13 +160,35 @@ void PracticeServer::pumpFlood(QTcpSocket* socket) {
         return;
     }
     FloodText& flood = *it->second.flood;
+    ServerNegotiation* negotiation = it->second.codec ? it->second.codec->negotiation() : nullptr;
+    if (negotiation != nullptr && !negotiation->compressing() && flood.remaining() > 0) {
+        return; // not yet agreed
+    }
     while (flood.remaining() > 0 && socket->bytesToWrite() < kFloodBacklog) {
         const std::string piece = flood.next(kFloodPiece);
-        socket->write(bytes(piece));
+        socket->write(bytes(negotiation != nullptr ? negotiation->wire(piece) : piece));
     }
     if (flood.remaining() == 0) {
+        if (negotiation != nullptr) {
+            socket->write(bytes(negotiation->endCompression()));
+        }
         // Sends what is still buffered, then closes.
         socket->disconnectFromHost();
+    }
+}
+
+void PracticeServer::readFloodAnswers(QTcpSocket* socket) {
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end()) {
+        return;
+    }
+    ServerNegotiation& negotiation = *it->second.codec->negotiation();
+    const bool wasCompressing = negotiation.compressing();
+    const QByteArray data = socket->readAll();
+    negotiation.read(std::string_view(data.constData(), data.size()));
+    socket->write(bytes(negotiation.takeAnswers()));
+    if (!wasCompressing && negotiation.compressing()) {
+        pumpFlood(socket);
     }
 }
 
@@ -153,7 +199,8 @@ void PracticeServer::flush() {
         if (connection.flood || connection.offering) {
             continue;
         }
-        std::string output = m_game.takeOutput(connection.player);
+        std::string output =
+            std::exchange(connection.notes, {}) + m_game.takeOutput(connection.player);
         if (m_options.colour) {
             output = colourGameText(output);
         }

@@ -42,11 +42,14 @@ private:
         // --lf: the style, and the second read of a text while it waits.
         std::unique_ptr<LfStyle> lf;
         std::string held;
+        // What the client said of itself, for the player to read.
+        std::string notes;
     };
 
     void accept();
     void readFrom(QTcpSocket* socket);
     void pumpFlood(QTcpSocket* socket);
+    void readFloodAnswers(QTcpSocket* socket);
     void flush();
     // Game text to a client, in the --lf style when that is on.
     void write(QTcpSocket* socket, Connection& connection, const std::string& output);

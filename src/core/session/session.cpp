@@ -26,8 +26,9 @@ void notifyAll(std::vector<SessionObserver*> observers, Member member, const Arg
 
 } // namespace
 
-Session::Session(Socket& socket, Clipboard& clipboard, SessionConfig config)
-    : m_socket(socket), m_clipboard(clipboard), m_config(std::move(config)) {
+Session::Session(Socket& socket, Clipboard& clipboard, SessionConfig config, Inflater* inflater)
+    : m_socket(socket), m_clipboard(clipboard), m_config(std::move(config)),
+      m_receive(m_screen, m_clipboard, inflater) {
     m_socket.setEvents(this);
 }
 
@@ -70,7 +71,7 @@ void Session::connectRequest(std::string_view host, std::string_view port,
     // No line for a connection closed here; the caption and the flag keep naming it
     // until the new attempt has an outcome.
     m_socket.Close();
-    m_receive.restart(m_chosenEncoding);
+    m_receive.restart(m_chosenEncoding, terminal());
     updateServerEcho();
     m_socket.SetRemoteHost(std::string(host));
     // A port that does not fit 32 bits becomes 0, which the socket refuses.
@@ -109,13 +110,50 @@ std::string Session::enterCommand(std::string_view typed) {
         // While an attempt or a close is under way the text is kept for a second try.
         return state == kSocketClosed ? std::string() : std::string(typed);
     }
-    const std::string rewritten = RewriteCommand(typed);
-    if (!rewritten.empty()) {
-        sendLine(concat({rewritten, kCrLf}));
-        // A password that the server does not echo is not written either.
-        PrintEcho(m_screen, typed, m_echo && !m_serverEchoes);
+    // A password the server hides is not the aliases' to read.
+    if (!aliasesApply() || typed.empty() || m_serverEchoes) {
+        sendTyped(typed, typed);
+        return {};
+    }
+    // The echo shows what was typed, once, after what it stood for went out.
+    bool sent = false;
+    for (const std::string& command : m_rules->expandCommand(typed)) {
+        sent = sendTyped(command, std::nullopt) || sent;
+    }
+    if (sent) {
+        PrintEcho(m_screen, typed, m_echo);
     }
     return {};
+}
+
+bool Session::aliasesApply() const {
+    return m_rules != nullptr && m_rules->expandsCommands();
+}
+
+bool Session::sendTyped(std::string_view command, std::optional<std::string_view> echo) {
+    const std::string rewritten = RewriteCommand(command);
+    if (rewritten.empty()) {
+        return false;
+    }
+    sendLine(concat({rewritten, kCrLf}));
+    // A password that the server does not echo is not written either.
+    if (echo) {
+        PrintEcho(m_screen, *echo, m_echo && !m_serverEchoes);
+    }
+    return true;
+}
+
+void Session::setLineRules(LineRules* rules, AlertSink* alerts) {
+    m_rules = rules;
+    m_receive.setLineRules(rules, alerts, [this](std::string_view lines, TextEncoding encoding) {
+        notifyAll(m_observers, &SessionObserver::linesHidden, lines, encoding);
+    });
+}
+
+void Session::sendAutomatic(std::string_view command) {
+    if (canDeliver()) {
+        sendTyped(command, command);
+    }
 }
 
 void Session::WalkGuemapPath() {
@@ -145,7 +183,15 @@ bool Session::RunMacro(std::string_view name) {
             PrintStatus(m_screen, kNotConnectedMessage);
             break;
         }
-        sendLine(concat({line, kCrLf}));
+        if (!aliasesApply()) {
+            sendLine(concat({line, kCrLf}));
+            continue;
+        }
+        // An empty line goes as it is: no alias can want it.
+        for (const std::string& command :
+             line.empty() ? std::vector<std::string>{line} : m_rules->expandCommand(line)) {
+            sendLine(concat({command, kCrLf}));
+        }
     }
     return true;
 }
@@ -196,7 +242,7 @@ void Session::onSocketDataArrival(std::size_t /*bytesWaiting*/) {
     }
     std::string replies;
     // The auto-reply's lines are dropped when the connection can no longer take them.
-    m_receive.receive(
+    const bool readable = m_receive.receive(
         std::move(batch), m_reply,
         [this](std::string_view line) {
             if (canDeliver()) {
@@ -204,12 +250,31 @@ void Session::onSocketDataArrival(std::size_t /*bytesWaiting*/) {
             }
         },
         replies);
-    if (!replies.empty() && canDeliver()) {
-        m_socket.SendData(replies);
+    sendReplies(replies);
+    if (!readable) {
+        // Nothing after the fault can be read, so nothing more is taken.
+        PrintStatus(m_screen, kCorruptStreamMessage);
+        m_socket.Close();
+        resetProtocol();
+        setCaption(std::string(kCaptionStart));
+        setConnected(false);
+        return;
     }
     updateServerEcho();
     if (m_receive.takeBells() > 0) {
         notifyAll(m_observers, &SessionObserver::bellRang);
+    }
+}
+
+void Session::setWindowSize(std::uint16_t columns, std::uint16_t rows) {
+    std::string replies;
+    m_receive.setWindowSize(columns, rows, replies);
+    sendReplies(replies);
+}
+
+void Session::sendReplies(const std::string& replies) {
+    if (!replies.empty() && canDeliver()) {
+        m_socket.SendData(replies);
     }
 }
 
@@ -267,8 +332,17 @@ void Session::sendEncoded(std::string_view line) {
 }
 
 void Session::resetProtocol() {
-    m_receive.restart(m_receive.encoding());
+    m_receive.restart(m_receive.encoding(), terminal());
     updateServerEcho();
+}
+
+TelnetTerminal Session::terminal() const {
+    TelnetTerminal terminal;
+    terminal.colours = m_receive.colours();
+    terminal.screenReader = m_screenReader;
+    // The socket speaks plain TCP; an encrypted connection will set tls here.
+    terminal.tls = false;
+    return terminal;
 }
 
 void Session::updateServerEcho() {

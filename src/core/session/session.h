@@ -2,6 +2,7 @@
 
 #include "core/game/auto_reply.h"
 #include "core/ports/clipboard.h"
+#include "core/ports/inflater.h"
 #include "core/ports/socket.h"
 #include "core/text/text_encoding.h"
 #include "core/text/utf8_text.h"
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,9 @@ inline constexpr std::string_view kCaptionStart = "VesK Telnet Client";
 // Spelled "Vesk" on purpose: the caption after the server closed the connection.
 inline constexpr std::string_view kCaptionRemoteClosed = "Vesk Telnet Client";
 inline constexpr std::string_view kCaptionError = "Telnet";
+// The status line of a compressed stream that cannot be inflated; the connection closes.
+inline constexpr std::string_view kCorruptStreamMessage =
+    "Flusso compresso non valido: connessione chiusa.";
 
 struct SessionConfig {
     std::string maintainerEmail;     // named by the unknown-error message
@@ -41,6 +46,8 @@ public:
     virtual void focusCommandLine() {}
     // The server asked for the player's attention (BEL, read in the standard format).
     virtual void bellRang() {}
+    // Received lines that the player's rules hid: never shown, but the game sent them.
+    virtual void linesHidden(std::string_view /*lines*/, TextEncoding /*encoding*/) {}
 };
 
 // The program's shared state (the screen, the connected, echo and auto-reply flags,
@@ -48,7 +55,9 @@ public:
 // connection's lifecycle, the socket's events, and every way of sending.
 class Session : public SocketEvents {
 public:
-    Session(Socket& socket, Clipboard& clipboard, SessionConfig config);
+    // Without an inflater the server's compression is refused.
+    Session(Socket& socket, Clipboard& clipboard, SessionConfig config,
+            Inflater* inflater = nullptr);
     ~Session() override;
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -67,6 +76,8 @@ public:
     // The encoding chosen, and the one the current link speaks.
     TextEncoding chosenEncoding() const { return m_chosenEncoding; }
     TextEncoding linkEncoding() const { return m_receive.encoding(); }
+    // What the server said of itself through MSSP on this connection.
+    const ServerStatus& serverStatus() const { return m_receive.serverStatus(); }
     bool autoReply() const { return m_reply.enabled; }
     const std::string& ReplyText() const { return m_reply.text; }
     int ReplyShout() const { return m_reply.shout; }
@@ -88,6 +99,11 @@ public:
     // Read from the next batch on: line ends CR LF, LF CR or LF, half lines continued by
     // the next text, blank lines kept, nothing wrapped in the text.
     void setStandardFormat(bool on);
+    // "Leggi il testo in arrivo": the server is told at the next connection that the
+    // player listens, as the colours and the encoding are.
+    void setScreenReader(bool on) { m_screenReader = on; }
+    // The transcript's size in characters, sent to a server that asked for it (NAWS).
+    void setWindowSize(std::uint16_t columns, std::uint16_t rows);
 
     // The connect request. hideDialog runs after the socket was asked to connect and
     // before the attempt line is written.
@@ -115,6 +131,13 @@ public:
     // The clear command's screen text.
     void clearScreen();
 
+    // The player's rules: they see every received line, and typed commands and macro
+    // lines go through their aliases. nullptr: none.
+    void setLineRules(LineRules* rules, AlertSink* alerts);
+    // A command that a rule sends (Windows-1252): as if typed, but kept out of the
+    // history, which belongs to the command line. Dropped while nothing can be sent.
+    void sendAutomatic(std::string_view command);
+
     // SocketEvents
     void onSocketConnect() override;
     void onSocketClose() override;
@@ -130,7 +153,14 @@ private:
     void sendLine(std::string_view line);
     // A line already in the link's encoding.
     void sendEncoded(std::string_view line);
+    // A command as typed: rewritten, sent, and echoed as `echo` when given.
+    // Whether typed commands and macro lines go through the player's aliases.
+    bool aliasesApply() const;
+    // False when the command rewrites to nothing and so does not go out.
+    bool sendTyped(std::string_view command, std::optional<std::string_view> echo);
     void resetProtocol();
+    TelnetTerminal terminal() const;
+    void sendReplies(const std::string& replies);
     void updateServerEcho();
 
     Socket& m_socket;
@@ -143,9 +173,11 @@ private:
     bool m_echo = true;
     bool m_serverEchoes = false;
     TextEncoding m_chosenEncoding = TextEncoding::Windows1252;
+    bool m_screenReader = false;
     ReplySettings m_reply;
-    ReceivePipeline m_receive{m_screen, m_clipboard};
+    ReceivePipeline m_receive;
     std::vector<SessionObserver*> m_observers;
+    LineRules* m_rules = nullptr;
 };
 
 } // namespace vesk

@@ -71,6 +71,32 @@ void SpeechReader::silence() {
     }
 }
 
+void SpeechReader::alert(std::string_view rows, TextEncoding /*encoding*/,
+                         const std::vector<std::string>& alerts) {
+    if (m_usable) {
+        m_replacements.push_back({std::string(rows), alerts});
+        return;
+    }
+    if (m_speech == nullptr || !m_speech->available()) {
+        return;
+    }
+    for (const std::string& text : alerts) {
+        m_queue.addLine({text, TextEncoding::Utf8});
+    }
+    feed();
+}
+
+void SpeechReader::speak(std::string_view text, TextEncoding encoding) {
+    if (m_speech == nullptr || !m_speech->available()) {
+        if (!std::exchange(m_missingTold, true)) {
+            PrintStatus(m_screen, kSpeechMissingMessage);
+        }
+        return;
+    }
+    m_queue.add(text, Screen::Source::Received, encoding);
+    feed();
+}
+
 void SpeechReader::announce(std::string_view text) {
     if (!m_usable || text.empty()) {
         return;
@@ -133,8 +159,33 @@ void SpeechReader::add(std::size_t from, std::size_t to, Screen::Source source) 
         return;
     }
     // One append is in one encoding: the received text's or the client's own.
-    m_queue.add(m_screen.text().substr(from, to - from), source,
-                encodingAt(m_screen.utf8Ranges(), from));
+    const std::string_view text = std::string_view(m_screen.text()).substr(from, to - from);
+    const TextEncoding encoding = encodingAt(m_screen.utf8Ranges(), from);
+    if (source != Screen::Source::Received || m_replacements.empty()) {
+        m_queue.add(text, source, encoding);
+        return;
+    }
+    // The replaced lines come in order; one the screen does not show as expected (a
+    // batch left unformatted) has its alerts spoken after the batch.
+    std::size_t at = 0;
+    std::vector<std::string> late;
+    for (Replacement& replacement : m_replacements) {
+        const std::size_t found = text.find(replacement.rows, at);
+        if (found == std::string_view::npos) {
+            late.insert(late.end(), replacement.alerts.begin(), replacement.alerts.end());
+            continue;
+        }
+        m_queue.add(text.substr(at, found - at), source, encoding);
+        for (std::string& alert : replacement.alerts) {
+            m_queue.addLine({std::move(alert), TextEncoding::Utf8});
+        }
+        at = found + replacement.rows.size();
+    }
+    m_replacements.clear();
+    m_queue.add(text.substr(at), source, encoding);
+    for (std::string& alert : late) {
+        m_queue.addLine({std::move(alert), TextEncoding::Utf8});
+    }
 }
 
 void SpeechReader::feed() {
