@@ -75,12 +75,19 @@ private:
 
 } // namespace
 
-std::optional<PlainFlood> readFloodPlainly(quint16 port) {
+std::optional<PlainFlood> readFloodPlainly(quint16 port, bool agreeToCompression) {
     QTcpSocket socket;
     QEventLoop loop;
     PlainFlood run;
-    QObject::connect(&socket, &QTcpSocket::readyRead,
-                     [&] { run.bytes += static_cast<std::uint64_t>(socket.readAll().size()); });
+    bool agreed = false;
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] {
+        const QByteArray bytes = socket.readAll();
+        run.bytes += static_cast<std::uint64_t>(bytes.size());
+        if (agreeToCompression && !agreed && bytes.contains(QByteArrayLiteral("\xFF\xFB\x56"))) {
+            agreed = true;
+            socket.write(QByteArrayLiteral("\xFF\xFD\x56"));
+        }
+    });
     QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
     QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
     QTimer::singleShot(kTimeLimitMs, &loop, &QEventLoop::quit);
@@ -120,11 +127,14 @@ std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem
     const QString settings = QString::fromStdU16String((folder / "tarnvik.ini").u16string());
     QtSettingsStore(settings).write("strumenti", "RegistraSessione", options.log ? "1" : "0");
     QtSettingsStore(settings).write("strumenti", "LeggiTesto", options.reading ? "1" : "0");
+    QtSettingsStore(settings).write("strumenti", "FormatoStandard",
+                                    options.standardFormat ? "1" : "0");
     auto speech = std::make_unique<InstantSpeech>();
     const InstantSpeech& voice = *speech;
     std::filesystem::remove_all(folder / "log");
     Client client({settings, folder, QVersionNumber(0, 0, 7), [] {}, nullptr, nullptr,
-                   folder / "log", std::move(speech), folder, options.authorities});
+                   folder / "log", std::move(speech), folder, options.rulesFile,
+                   folder / "dati", options.authorities});
     MainWindow& window = client.window();
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
@@ -146,6 +156,7 @@ std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem
 
     client.session().setAnsiColours(options.colours);
     client.session().setEncoding(options.encoding);
+    client.session().setTelnetProtocol(options.telnet);
     ClientFlood run;
     run.baselineBytes = residentBytes().value_or(0);
     resetPeakResident();

@@ -31,8 +31,9 @@ struct ClientFlood {
 };
 
 // The game's flood read by a plain socket that keeps nothing, from the connection request
-// to the server's close. nullopt when it does not end within the time limit.
-std::optional<PlainFlood> readFloodPlainly(quint16 port);
+// to the server's close. nullopt when it does not end within the time limit. With
+// agreeToCompression it agrees to a game's MCCP2 and counts the compressed bytes.
+std::optional<PlainFlood> readFloodPlainly(quint16 port, bool agreeToCompression = false);
 
 // The same flood read by `nc` (netcat) into /dev/null, from starting it to its exit.
 // nullopt when it fails or does not end within the time limit.
@@ -57,6 +58,12 @@ struct FloodOptions {
     // Over TLS, trusting these authorities beside the system's.
     bool tls = false;
     QList<QSslCertificate> authorities = {};
+    // "Formato standard dei MUD" on.
+    bool standardFormat = false;
+    // "Protocollo telnet" on (so that a game's compression is taken).
+    bool telnet = false;
+    // The player's rules file; none unless given.
+    std::filesystem::path rulesFile = {};
 };
 
 // The whole client, its main window shown, connected to the game: from the connect

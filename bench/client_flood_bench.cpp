@@ -4,24 +4,32 @@
 // in UTF-8, the client with the view split, with the running log on and with arriving text
 // read aloud beside none of them, and the client's start-up time:
 //
-//   vesk_client_bench [--flood-mb N] [--runs N] [--only comforts|utf8|colours|tls]
+//   vesk_client_bench [--flood-mb N] [--runs N]
+//                     [--only comforts|utf8|colours|standard|mccp|rules|tls]
 //
 // 50 MiB and 3 runs unless given; "--only comforts" measures the options' cost alone,
 // "--only utf8" the flood read as UTF-8 beside Windows-1252 alone, "--only colours" the
-// client with colours against the client without, "--only tls" the flood over TLS against
-// the plain socket, run after run.
+// client with colours against the client without, run after run, "--only standard" the
+// client in the MUD servers' standard format against the client without it, "--only mccp"
+// the flood compressed (MCCP2) against the same flood plain, with the telnet protocol on
+// for both, "--only rules" the client with 200 rules (bench/rules_sample.h) against the
+// client without, "--only tls" the flood over TLS against the plain socket.
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM names another (xcb under Xvfb:
 // tools/bench.sh). `nc` is left out where it is not installed.
+#include "client_compression.h"
 #include "client_flood.h"
 #include "client_startup.h"
 #include "process_usage.h"
+#include "rules_sample.h"
 #include "support/practice_process.h"
 #include "support/test_certificates.h"
 
 #include <QApplication>
+
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <fstream>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,12 +45,14 @@ constexpr double kPlainRatioTarget = 3;
 constexpr double kNetcatRatioTarget = 5;
 constexpr double kMemoryPerByteTarget = 1.15;
 constexpr double kColourRatioTarget = 1.3;
+constexpr double kRulesRatioTarget = 1.3;
 constexpr double kColourBytesPerByteTarget = 0.3;
 constexpr double kUtf8RatioTarget = 1.2;
 constexpr double kSplitRatioTarget = 1.10;
 constexpr double kLogRatioTarget = 1.20;
 constexpr double kReadingRatioTarget = 1.10;
 constexpr double kTlsRatioTarget = 1.5;
+constexpr double kStandardRatioTarget = 1.10;
 constexpr double kMebibyte = 1024.0 * 1024.0;
 
 struct Spread {
@@ -219,6 +229,74 @@ int measureTls(int runs, quint16 plainPort, quint16 tlsPort, const QSslCertifica
     return 0;
 }
 
+// The client in the standard format beside the client without it on the same flood, the
+// order turned every run; time, processor time and memory per byte received.
+int measureStandardFormat(int runs, quint16 port, const QString& folder) {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    std::vector<double> memory;
+    std::printf("  run  contract s  contract cpu s  standard s  standard cpu s  standard/contract"
+                "  cpu ratio  memory standard/contract\n");
+    for (int run = 0; run < runs; ++run) {
+        std::optional<ClientFlood> floods[2];
+        for (int k = 0; k < 2; ++k) {
+            const int kind = (run + k) % 2;
+            floods[kind] =
+                readFloodInClient(port, folder.toStdU16String(), {.standardFormat = kind == 1});
+        }
+        if (!floods[0] || !floods[1]) {
+            return fail("a client did not see the flood end");
+        }
+        const ClientFlood& contract = *floods[0];
+        const ClientFlood& standard = *floods[1];
+        wall.push_back(standard.seconds / contract.seconds);
+        cpu.push_back(standard.cpuSeconds / contract.cpuSeconds);
+        memory.push_back(static_cast<double>(standard.peakBytes - standard.baselineBytes) /
+                         static_cast<double>(contract.peakBytes - contract.baselineBytes));
+        std::printf("  %3d %11.3f %15.3f %11.3f %15.3f %18.2f %10.2f %25.2f\n", run + 1,
+                    contract.seconds, contract.cpuSeconds, standard.seconds, standard.cpuSeconds,
+                    wall.back(), cpu.back(), memory.back());
+        std::fflush(stdout);
+    }
+    printRatio("client time, standard / contract", wall, kStandardRatioTarget);
+    printRatio("client CPU, standard / contract", cpu);
+    printRatio("memory, standard / contract", memory);
+    return 0;
+}
+
+// The client without rules and with 200 of every kind, one after the other in each run,
+// the order turned every run.
+int measureRules(int runs, quint16 port, const QString& folder) {
+    const std::filesystem::path rules =
+        std::filesystem::path(folder.toStdU16String()) / "regole.toml";
+    std::ofstream(rules, std::ios::binary) << vesk::bench::sampleRules();
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    std::printf("  run  client s  client cpu s  rules s  rules cpu s  rules/client  cpu ratio\n");
+    for (int run = 0; run < runs; ++run) {
+        std::optional<ClientFlood> plain;
+        std::optional<ClientFlood> ruled;
+        for (int k = 0; k < 2; ++k) {
+            if ((run + k) % 2 == 0) {
+                plain = readFloodInClient(port, folder.toStdU16String());
+            } else {
+                ruled = readFloodInClient(port, folder.toStdU16String(), {.rulesFile = rules});
+            }
+        }
+        if (!plain || !ruled) {
+            return fail("a reader did not see the flood end");
+        }
+        wall.push_back(ruled->seconds / plain->seconds);
+        cpu.push_back(ruled->cpuSeconds / plain->cpuSeconds);
+        std::printf("  %3d %9.3f %13.3f %8.3f %12.3f %13.2f %10.2f\n", run + 1, plain->seconds,
+                    plain->cpuSeconds, ruled->seconds, ruled->cpuSeconds, wall.back(), cpu.back());
+        std::fflush(stdout);
+    }
+    printRatio("client time, 200 rules / none", wall, kRulesRatioTarget);
+    printRatio("client CPU, 200 rules / none", cpu);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -236,6 +314,9 @@ int main(int argc, char** argv) {
     bool utf8Only = false;
     bool coloursOnly = false;
     bool tlsOnly = false;
+    bool standardOnly = false;
+    bool compressionOnly = false;
+    bool rulesOnly = false;
     for (qsizetype i = 1; i < args.size(); i += 2) {
         if (i + 1 < args.size() && args[i] == QLatin1String("--flood-mb")) {
             floodMb = args[i + 1];
@@ -253,9 +334,18 @@ int main(int argc, char** argv) {
         } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
                    args[i + 1] == QLatin1String("tls")) {
             tlsOnly = true;
+        } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
+                   args[i + 1] == QLatin1String("standard")) {
+            standardOnly = true;
+        } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
+                   args[i + 1] == QLatin1String("mccp")) {
+            compressionOnly = true;
+        } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
+                   args[i + 1] == QLatin1String("rules")) {
+            rulesOnly = true;
         } else {
             return fail("usage: vesk_client_bench [--flood-mb N] [--runs N] [--only "
-                        "comforts|utf8|colours|tls]");
+                        "comforts|utf8|colours|standard|mccp|rules|tls]");
         }
     }
 
@@ -290,6 +380,18 @@ int main(int argc, char** argv) {
         return measureTls(runs, game.port(), tlsGame.port(), certificates.authority(),
                           folder.path());
     }
+    if (compressionOnly) {
+        vesk::test::PracticeProcess compressedGame(QStringLiteral(VESK_PRACTICE_SERVER));
+        if (!compressedGame.start(
+                {QStringLiteral("--flood-mb"), floodMb, QStringLiteral("--mccp")})) {
+            return fail(qPrintable(QStringLiteral("the compressing practice game did not start: ") +
+                                   compressedGame.error()));
+        }
+        std::printf("Compressed flood benchmark, %s platform\n",
+                    qPrintable(QApplication::platformName()));
+        return measureCompression(runs, game.port(), compressedGame.port(),
+                                  folder.path().toStdU16String());
+    }
     if (utf8Only) {
         std::printf("UTF-8 flood benchmark, %s platform\n",
                     qPrintable(QApplication::platformName()));
@@ -309,8 +411,14 @@ int main(int argc, char** argv) {
     std::uint64_t transcript = 0;
     std::printf("Whole-client flood benchmark, %s platform, transparent huge pages: %s\n",
                 qPrintable(QApplication::platformName()), transparentHugePages().c_str());
+    if (rulesOnly) {
+        return measureRules(runs, game.port(), folder.path());
+    }
     if (coloursOnly) {
         return measureColours(runs, game.port(), colouredGame.port(), folder.path());
+    }
+    if (standardOnly) {
+        return measureStandardFormat(runs, game.port(), folder.path());
     }
     std::printf("  run    plain s      nc s  client s  client/plain  client/nc  "
                 "faults/MiB  memory/byte  colour s  colour/client  utf-8 s  utf-8/client\n");

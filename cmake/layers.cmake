@@ -4,7 +4,7 @@
 # lines alone cannot stop since every target has src/ as its include root.
 set(VESK_CORE_FOLDERS core/text core/ports core/transcript core/game core/wire core/speech
                       core/session)
-set(VESK_LAYERS ${VESK_CORE_FOLDERS} rules scripts ui/ports qt_text qt ui app)
+set(VESK_LAYERS ${VESK_CORE_FOLDERS} compression rules scripts ui/ports qt_text qt ui app)
 
 set(VESK_USES_core/text "")
 set(VESK_USES_core/ports core/text)
@@ -15,6 +15,8 @@ set(VESK_USES_core/speech core/text core/ports core/transcript)
 set(VESK_USES_core/session core/text core/ports core/transcript core/game core/wire)
 # Beside the core, with outside dependencies: the rules engine (toml++, Vectorscan, PCRE2)
 # and the scripts (Lua). The core knows nothing of them.
+# zlib, for the core's Inflater port.
+set(VESK_USES_compression core)
 set(VESK_USES_rules core)
 set(VESK_USES_scripts "")
 set(VESK_USES_ui/ports core)
@@ -22,8 +24,8 @@ set(VESK_USES_ui/ports core)
 set(VESK_USES_qt_text core ui/ports)
 # The Qt implementations of the ports; only src/app includes them.
 set(VESK_USES_qt core qt_text ui/ports)
-set(VESK_USES_ui core qt_text ui/ports)
-set(VESK_USES_app core rules scripts qt_text ui/ports qt ui)
+set(VESK_USES_ui core rules scripts qt_text ui/ports)
+set(VESK_USES_app core compression rules scripts qt_text ui/ports qt ui)
 
 # The library target of a folder: core/wire is vesk_core_wire.
 function(vesk_layer_target folder out)

@@ -17,6 +17,7 @@ public:
     void send(std::string_view /*text*/) override {}
     void write(std::string_view /*text*/) override {}
     void speak(std::string_view /*text*/) override {}
+    void report(std::string_view /*message*/) override {}
 };
 
 class CountingTimers : public ScriptTimers {

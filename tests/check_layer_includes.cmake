@@ -61,3 +61,18 @@ if(offenders)
     list(JOIN offenders "\n  " text)
     message(FATAL_ERROR "Includes against the layers (cmake/layers.cmake):\n  ${text}")
 endif()
+
+# The core reaches zlib only through its Inflater port: neither the library beside it nor
+# zlib itself is included there.
+file(GLOB_RECURSE core_files "${SOURCE_DIR}/src/core/*.h" "${SOURCE_DIR}/src/core/*.cpp")
+foreach(file IN LISTS core_files)
+    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](compression/|zlib\\.h)")
+    if(lines)
+        file(RELATIVE_PATH name "${SOURCE_DIR}" "${file}")
+        list(APPEND offenders "${name}: ${lines}")
+    endif()
+endforeach()
+if(offenders)
+    list(JOIN offenders "\n  " text)
+    message(FATAL_ERROR "The core includes neither src/compression nor zlib:\n  ${text}")
+endif()

@@ -19,8 +19,9 @@ for arg in "$@"; do
     fi
 done
 
-tools/install-deps.sh
-tools/build.sh
+# Only what playing needs: no test packages, no tests, no benchmarks.
+tools/install-deps.sh play
+tools/build.sh -DVESK_TESTS=OFF -DVESK_BENCH=OFF
 
 server_pid=""
 server_log=""

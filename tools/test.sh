@@ -5,13 +5,13 @@
 # command's default options.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh
+tools/install-deps.sh test
 unset DISPLAY
 export QT_QPA_PLATFORM=offscreen
 
 export VESK_WARNINGS_AS_ERRORS=ON
 
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS=ON \
       -DVESK_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build-test
 ctest --test-dir build-test --output-on-failure --timeout 300 -j2

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compression/zlib_inflater.h"
 #include "core/session/session.h"
 #include "qt/qt_certificate_pins.h"
 #include "qt/qt_clipboard.h"
@@ -34,6 +35,11 @@ struct ClientSetup {
     std::filesystem::path logFolder = {};
     // The voice that reads arriving text: Qt's text-to-speech unless given.
     std::unique_ptr<Speech> speech{};
+    // Where the player's scripts are: the application's data folder unless given.
+    std::filesystem::path scriptFolder = {};
+    // The player's rules file; none unless given (the program gives regole.toml in the
+    // data folder).
+    std::filesystem::path rulesFile = {};
     // The client's data folder, which holds mondi.ini and certificati.ini: the user's
     // unless given.
     std::filesystem::path dataFolder = {};
@@ -65,6 +71,7 @@ private:
     std::unique_ptr<FileDialog> m_fileDialog;
     std::unique_ptr<FontDialog> m_fontDialog;
     std::unique_ptr<Speech> m_speech;
+    ZlibInflater m_inflater;
     Session m_session;
     // Declared last: the window leaves the session's observers before the session goes.
     std::unique_ptr<MainWindow> m_window;

@@ -152,7 +152,7 @@ CommandLineOptions parseCommandLine(const QStringList& arguments) {
     return options;
 }
 
-QString CommandLineHelp() {
+QString commandLineHelp() {
     return QStringLiteral(
                "Uso: vesk [telnet://HOST[:PORTA][/] | telnets://HOST:PORTA[/] | NOME | "
                "HOST [PORTA]]\n"

@@ -41,6 +41,6 @@ struct CommandLineOptions {
 // name, as argv does. Needs no QCoreApplication.
 CommandLineOptions parseCommandLine(const QStringList& arguments);
 // What --help prints.
-QString CommandLineHelp();
+QString commandLineHelp();
 
 } // namespace vesk

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     const CommandLineOptions options = parseCommandLine(argumentsOf(argc, argv));
     switch (options.action) {
     case CommandLineOptions::Action::ShowHelp:
-        std::fputs(CommandLineHelp().toLocal8Bit().constData(), stdout);
+        std::fputs(commandLineHelp().toLocal8Bit().constData(), stdout);
         return 0;
     case CommandLineOptions::Action::ShowVersion:
         std::printf("VesK Telnet Client %s\n", kVersionText);
@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
         QCoreApplication::applicationDirPath().toStdU16String());
     Client client({userSettingsFile(), macroFolder(programFolder, userDataFolder()),
                    QVersionNumber(kVersionMajor, kVersionMinor, kVersionPatch),
-                   [] { QCoreApplication::exit(0); }, nullptr, nullptr, userLogFolder()});
+                   [] { QCoreApplication::exit(0); }, nullptr, nullptr, userLogFolder(), nullptr,
+                   rulesFilePath()});
     client.window().show();
     // A saved world of the name goes before a host of the same name.
     const bool world =

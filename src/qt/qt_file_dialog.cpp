@@ -24,4 +24,16 @@ QtFileDialog::askSaveFileName(const std::filesystem::path& proposed) {
     return std::filesystem::path(files.first().toStdU16String());
 }
 
+std::optional<std::filesystem::path>
+QtFileDialog::askOpenFileName(const std::filesystem::path& folder) {
+    const QString file =
+        QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("Apri"),
+                                     QString::fromStdU16String(folder.u16string()),
+                                     QStringLiteral("File di testo (*.txt);;Tutti i file (*)"));
+    if (file.isEmpty()) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(file.toStdU16String());
+}
+
 } // namespace vesk

@@ -10,6 +10,8 @@ class QtFileDialog : public FileDialog {
 public:
     std::optional<std::filesystem::path>
     askSaveFileName(const std::filesystem::path& proposed) override;
+    std::optional<std::filesystem::path>
+    askOpenFileName(const std::filesystem::path& folder) override;
 };
 
 } // namespace vesk

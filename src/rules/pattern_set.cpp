@@ -1,6 +1,10 @@
 #include "rules/pattern_set.h"
 
+#include "rules/prefilter_pattern.h"
+
 #include <hs.h>
+
+#include <cstdlib>
 
 namespace vesk {
 
@@ -43,33 +47,61 @@ PatternSet::compile(const std::vector<std::string>& patterns) {
     return set;
 }
 
-// Compiles every pattern into one database. A pattern Vectorscan refuses is tried again as
-// a prefilter, and left to PCRE2 alone when it is refused even so.
+// Compiles every pattern into one database. Each is first checked alone (cheap, without
+// building anything): one Vectorscan refuses is tried as a prefilter, and left to PCRE2
+// alone when it is refused even so.
 void PatternSet::buildDatabase(const std::vector<std::string>& patterns) {
-    constexpr unsigned kFlags =
-        HS_FLAG_UTF8 | HS_FLAG_UCP | HS_FLAG_SINGLEMATCH | HS_FLAG_ALLOWEMPTY;
+    constexpr unsigned kFlags = HS_FLAG_UTF8 | HS_FLAG_SINGLEMATCH | HS_FLAG_ALLOWEMPTY;
+    std::vector<std::string> expressions(patterns.size());
+    std::vector<unsigned> flags(patterns.size(), kFlags);
+    const auto accepted = [](const std::string& expression, unsigned flags) {
+        hs_expr_info_t* info = nullptr;
+        hs_compile_error_t* error = nullptr;
+        const bool ok = hs_expression_info(expression.c_str(), flags, &info, &error) == HS_SUCCESS;
+        std::free(info);
+        if (error != nullptr) {
+            hs_free_compile_error(error);
+        }
+        return ok;
+    };
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        if (m_modes[i] == PrefilterMode::None) {
+            continue;
+        }
+        const auto ascii = asciiPrefilter(patterns[i]);
+        expressions[i] = ascii ? *ascii : patterns[i];
+        flags[i] = kFlags | (ascii ? 0 : HS_FLAG_UCP);
+        if (accepted(expressions[i], flags[i])) {
+            m_modes[i] =
+                expressions[i] == patterns[i] ? PrefilterMode::Exact : PrefilterMode::Approximate;
+        } else if (accepted(expressions[i], flags[i] | HS_FLAG_PREFILTER)) {
+            flags[i] |= HS_FLAG_PREFILTER;
+            m_modes[i] = PrefilterMode::Approximate;
+        } else {
+            m_modes[i] = PrefilterMode::None;
+        }
+    }
+    // A pattern may still be refused with the others (a database too large): it goes to
+    // PCRE2 alone and the rest are compiled again.
     for (;;) {
-        std::vector<const char*> expressions;
-        std::vector<unsigned> flags;
+        std::vector<const char*> texts;
+        std::vector<unsigned> textFlags;
         std::vector<unsigned> ids;
         for (std::size_t i = 0; i < patterns.size(); ++i) {
-            if (m_modes[i] == PrefilterMode::None) {
-                continue;
+            if (m_modes[i] != PrefilterMode::None) {
+                texts.push_back(expressions[i].c_str());
+                textFlags.push_back(flags[i]);
+                ids.push_back(static_cast<unsigned>(i));
             }
-            expressions.push_back(patterns[i].c_str());
-            flags.push_back(kFlags |
-                            (m_modes[i] == PrefilterMode::Approximate ? HS_FLAG_PREFILTER : 0));
-            ids.push_back(static_cast<unsigned>(i));
         }
-        if (expressions.empty()) {
+        if (texts.empty()) {
             return;
         }
         hs_database_t* database = nullptr;
         hs_compile_error_t* error = nullptr;
-        const hs_error_t result = hs_compile_multi(expressions.data(), flags.data(), ids.data(),
-                                                   static_cast<unsigned>(ids.size()), HS_MODE_BLOCK,
-                                                   nullptr, &database, &error);
-        if (result == HS_SUCCESS) {
+        if (hs_compile_multi(texts.data(), textFlags.data(), ids.data(),
+                             static_cast<unsigned>(ids.size()), HS_MODE_BLOCK, nullptr, &database,
+                             &error) == HS_SUCCESS) {
             m_database.reset(database);
             hs_scratch_t* scratch = nullptr;
             if (hs_alloc_scratch(database, &scratch) != HS_SUCCESS) {
@@ -84,9 +116,7 @@ void PatternSet::buildDatabase(const std::vector<std::string>& patterns) {
         if (failed < 0) {
             break; // the database as a whole: PCRE2 takes every pattern
         }
-        const auto index = ids[static_cast<std::size_t>(failed)];
-        m_modes[index] = m_modes[index] == PrefilterMode::Exact ? PrefilterMode::Approximate
-                                                                : PrefilterMode::None;
+        m_modes[ids[static_cast<std::size_t>(failed)]] = PrefilterMode::None;
     }
     m_modes.assign(patterns.size(), PrefilterMode::None);
 }

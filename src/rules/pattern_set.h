@@ -16,7 +16,8 @@ struct hs_scratch;
 namespace vesk {
 
 // How Vectorscan takes a pattern: exactly, as a prefilter that may report more lines than
-// match (for constructs it lacks, such as back references), or not at all.
+// match (for constructs it lacks, such as back references, or read without Unicode
+// properties), or not at all.
 enum class PrefilterMode : std::uint8_t { Exact, Approximate, None };
 
 struct PatternSetError {

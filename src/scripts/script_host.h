@@ -14,6 +14,8 @@ public:
     virtual void write(std::string_view text) = 0;
     // vesk.leggi: spoken by the client's voice.
     virtual void speak(std::string_view text) = 0;
+    // What went wrong in a script: one status line of the client.
+    virtual void report(std::string_view message) = 0;
 };
 
 } // namespace vesk

@@ -4,6 +4,8 @@
 #include "core/speech/speech_rate.h"
 #include "ui/decimal_separator.h"
 
+#include <charconv>
+
 namespace vesk {
 namespace {
 
@@ -19,6 +21,8 @@ constexpr std::string_view kBuiltInWebAddress = "https://vesk-telnet.example.org
 constexpr std::string_view kKeyEncoding = "Codifica";
 constexpr std::string_view kEncodingUtf8 = "utf-8";
 constexpr std::string_view kEncodingWindows1252 = "windows-1252";
+constexpr std::string_view kKeyStandardFontName = "FormatoStandardFont";
+constexpr std::string_view kKeyStandardFontSize = "FormatoStandardDimensione";
 
 } // namespace
 
@@ -52,8 +56,12 @@ std::string ClientSettings::fontName() const {
 }
 
 double ClientSettings::fontSize() const {
+    return storedFontSize(kSectionFonts, "fontsize");
+}
+
+double ClientSettings::storedFontSize(std::string_view section, std::string_view key) const {
     double size = kDefaultFontSize;
-    if (const auto stored = m_store.read(kSectionFonts, "fontsize")) {
+    if (const auto stored = m_store.read(section, key)) {
         size = parseFontSize(*stored, userDecimalSeparator()).value_or(kDefaultFontSize);
     }
     return size > 0 ? size : kDefaultFontSize;
@@ -62,6 +70,20 @@ double ClientSettings::fontSize() const {
 void ClientSettings::setFont(std::string_view name, double points) {
     m_store.write(kSectionFonts, "fontname", name);
     m_store.write(kSectionFonts, "fontsize", formatFontSize(points, userDecimalSeparator()));
+}
+
+std::optional<FontSetting> ClientSettings::standardFont() const {
+    auto name = m_store.read(kSectionTools, kKeyStandardFontName);
+    if (!name || name->empty()) {
+        return std::nullopt;
+    }
+    return FontSetting{std::move(*name), storedFontSize(kSectionTools, kKeyStandardFontSize)};
+}
+
+void ClientSettings::setStandardFont(std::string_view name, double points) {
+    m_store.write(kSectionTools, kKeyStandardFontName, name);
+    m_store.write(kSectionTools, kKeyStandardFontSize,
+                  formatFontSize(points, userDecimalSeparator()));
 }
 
 void ClientSettings::setWindowPlace(const WindowPlace& place) {
@@ -90,6 +112,14 @@ void ClientSettings::setToolFlag(std::string_view key, bool fallback, bool on) {
     if (on != toolFlag(key, fallback)) {
         m_store.write(kSectionTools, key, on ? "1" : "0");
     }
+}
+
+bool ClientSettings::rulesActive() const {
+    return toolFlag("RegoleAttive", true);
+}
+
+void ClientSettings::setRulesActive(bool on) {
+    setToolFlag("RegoleAttive", true, on);
 }
 
 bool ClientSettings::splitWhileReading() const {
@@ -124,12 +154,43 @@ void ClientSettings::setAnsiColours(bool on) {
     setToolFlag("ColoriAnsi", false, on);
 }
 
+bool ClientSettings::standardFormat() const {
+    return toolFlag("FormatoStandard", false);
+}
+
+void ClientSettings::setStandardFormat(bool on) {
+    setToolFlag("FormatoStandard", false, on);
+}
+
+bool ClientSettings::bellAlert() const {
+    return toolFlag("AvvisoSonoro", false);
+}
+
+void ClientSettings::setBellAlert(bool on) {
+    setToolFlag("AvvisoSonoro", false, on);
+}
+
 bool ClientSettings::readIncomingText() const {
     return toolFlag("LeggiTesto", false);
 }
 
 double ClientSettings::speechRate() const {
-    return ParseSpeechRate(m_store.read(kSectionTools, "VelocitaVoce"));
+    return parseSpeechRate(m_store.read(kSectionTools, "VelocitaVoce"));
+}
+
+std::size_t ClientSettings::scriptMemory() const {
+    constexpr std::size_t kDefaultMebibytes = 64;
+    constexpr std::size_t kMostMebibytes = 4096;
+    std::size_t mebibytes = kDefaultMebibytes;
+    if (const auto stored = m_store.read(kSectionTools, "MemoriaScript")) {
+        std::size_t value = 0;
+        const char* end = stored->data() + stored->size();
+        const auto [last, error] = std::from_chars(stored->data(), end, value);
+        if (error == std::errc() && last == end && value >= 1 && value <= kMostMebibytes) {
+            mebibytes = value;
+        }
+    }
+    return mebibytes << 20;
 }
 
 void ClientSettings::setReadIncomingText(bool on) {

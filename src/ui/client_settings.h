@@ -3,6 +3,8 @@
 #include "core/text/text_encoding.h"
 #include "ui/ports/settings_store.h"
 
+#include <optional>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,11 @@ namespace vesk {
 
 inline constexpr std::string_view kDefaultFontName = "Verdana";
 inline constexpr double kDefaultFontSize = 9;
+
+struct FontSetting {
+    std::string name;
+    double points = kDefaultFontSize;
+};
 
 // The window's outer place, in twips.
 struct WindowPlace {
@@ -40,6 +47,11 @@ public:
     double fontSize() const;
     void setFont(std::string_view name, double points);
 
+    // [strumenti]: the font of the MUD servers' standard format, kept apart from the one
+    // above; nullopt until chosen (the system's fixed font is used then).
+    std::optional<FontSetting> standardFont() const;
+    void setStandardFont(std::string_view name, double points);
+
     // [position]
     void setWindowPlace(const WindowPlace& place);
 
@@ -58,14 +70,28 @@ public:
     void setUtf8(bool on) { setEncoding(on ? TextEncoding::Utf8 : TextEncoding::Windows1252); }
     bool ansiColours() const;
     void setAnsiColours(bool on);
+    // "Formato standard dei MUD": FormatoStandard, off unless set.
+    bool standardFormat() const;
+    void setStandardFormat(bool on);
+    // "Avviso sonoro": a beep when the server rings (BEL), AvvisoSonoro, off unless set.
+    bool bellAlert() const;
+    void setBellAlert(bool on);
     bool readIncomingText() const;
     void setReadIncomingText(bool on);
+    // RegoleAttive: the player's rules and aliases at work, on unless set.
+    bool rulesActive() const;
+    void setRulesActive(bool on);
     // Read only: VelocitaVoce, from -1 to 1, 0 (the speech service's own rate) unless set.
     double speechRate() const;
+    // Read only: MemoriaScript, the memory all scripts share, in MiB (64 unless set to a
+    // whole number from 1 to 4096).
+    std::size_t scriptMemory() const;
 
 private:
     std::string readOr(std::string_view section, std::string_view key,
                        std::string_view fallback) const;
+    // The default size when missing or not a usable number.
+    double storedFontSize(std::string_view section, std::string_view key) const;
     bool toolFlag(std::string_view key, bool fallback) const;
     void setToolFlag(std::string_view key, bool fallback, bool on);
 

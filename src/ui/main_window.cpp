@@ -15,20 +15,26 @@
 #include "ui/find_bar.h"
 #include "ui/macro_dialog.h"
 #include "ui/reply_dialog.h"
+#include "ui/rules_control.h"
+#include "ui/script_runner.h"
 #include "ui/shown_caption.h"
 #include "ui/transcript/screen_view.h"
 #include "ui/twips.h"
 #include "ui/worlds.h"
 #include "ui/worlds_dialog.h"
+#include "ui/window_size_report.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -109,6 +115,7 @@ MainWindow::MainWindow(MainWindowParts parts, QWidget* parent)
     m_screen->setGeometry(twips.rect(0, 0, 8775, 4475));
     setTabOrder(m_command, m_screen);
     connect(m_screen, &ScreenView::linkActivated, this, &MainWindow::openLink);
+    m_sizeReport = new WindowSizeReport(*m_screen, m_parts.session, this);
 
     m_findBar = new FindBar(m_parts.session.screen(), *m_screen, client);
     connect(m_findBar, &FindBar::closed, this, [this] {
@@ -116,6 +123,10 @@ MainWindow::MainWindow(MainWindowParts parts, QWidget* parent)
         m_command->setFocus();
     });
 
+    if (!m_parts.scriptFolder.empty()) {
+        m_scripts = std::make_unique<ScriptRunner>(m_parts.session, m_speech, m_parts.scriptFolder,
+                                                   m_settings.scriptMemory());
+    }
     m_transcript = std::make_unique<TranscriptCommands>(
         m_parts.session, m_settings, m_parts.fileDialog, m_parts.fontDialog, *m_screen);
     buildMenu();
@@ -208,16 +219,28 @@ void MainWindow::buildToolsMenu() {
                            &ClientSettings::ansiColours, &ClientSettings::setAnsiColours,
                            &MainWindow::toggleAnsiColours,
                            [](World& world, bool on) { world.ansiColours = on; });
+    m_standardFormat = addToolOption(
+        tools, "menu_strumenti_formato", QStringLiteral("Formato &standard dei MUD"),
+        &ClientSettings::standardFormat, &ClientSettings::setStandardFormat,
+        &MainWindow::toggleStandardFormat, [](World& world, bool on) { world.standardText = on; });
+    m_bellAlert = addToolOption(tools, "menu_strumenti_avviso", QStringLiteral("Avviso sonor&o"),
+                                &ClientSettings::bellAlert, &ClientSettings::setBellAlert, nullptr);
     m_reading =
         addToolOption(tools, "menu_strumenti_leggi", QStringLiteral("Leggi il testo in arri&vo"),
                       &ClientSettings::readIncomingText, &ClientSettings::setReadIncomingText,
                       &MainWindow::toggleReading);
     addCommand(tools, "menu_strumenti_zittisci", QStringLiteral("&Zittisci la voce"), {},
                &MainWindow::silenceSpeech);
+    addCommand(tools, "menu_strumenti_script", QStringLiteral("Modifica lo &script"), {},
+               &MainWindow::editScript);
     // Every checkable item, whoever adds it. Queued: the menu tells of the choice before
     // the item's own handlers have run, and one of them may still undo it (a log that
     // cannot be written).
     connect(tools, &QMenu::triggered, this, &MainWindow::sayToggled, Qt::QueuedConnection);
+    m_rulesControl = std::make_unique<RulesControl>(
+        RulesControl::Parts{m_parts.session, m_settings, m_parts.shell, m_parts.fileDialog,
+                            m_parts.rulesFile, m_parts.logFolder, this},
+        tools, &m_speech);
 }
 
 QAction* MainWindow::addCommand(QMenu* menu, const char* name, const QString& caption,
@@ -227,7 +250,9 @@ QAction* MainWindow::addCommand(QMenu* menu, const char* name, const QString& ca
     if (!key.isEmpty()) {
         action->setShortcut(key);
     }
-    connect(action, &QAction::triggered, this, command);
+    if (command != nullptr) {
+        connect(action, &QAction::triggered, this, command);
+    }
     return action;
 }
 
@@ -351,12 +376,12 @@ void MainWindow::load() {
     m_parts.session.setTelnetProtocol(m_telnet->isChecked());
     toggleEncoding();
     m_parts.session.setAnsiColours(m_ansi->isChecked());
-
-    QFont font = m_screen->font();
-    font.setFamily(fromCp1252(m_settings.fontName()));
-    m_screen->setFont(font);
-    font.setPointSizeF(m_settings.fontSize());
-    m_screen->setFont(font);
+    m_openLineQuiet = new QTimer(this);
+    m_openLineQuiet->setSingleShot(true);
+    m_openLineQuiet->setInterval(kOpenLineQuiet);
+    connect(m_openLineQuiet, &QTimer::timeout, this, [this] { m_speech.speakOpenLine(); });
+    applyScreenFont();
+    toggleStandardFormat();
 
     if (!m_worlds->load(newWorld())) {
         PrintStatus(m_parts.session.screen(),
@@ -376,6 +401,10 @@ void MainWindow::load() {
     m_speech.setRate(m_settings.speechRate());
     if (m_reading->isChecked()) {
         m_speech.setEnabled(true);
+    }
+    m_parts.session.setScreenReader(m_reading->isChecked());
+    if (m_scripts) {
+        m_scripts->start();
     }
 }
 
@@ -438,6 +467,7 @@ void MainWindow::ExitProgram() {
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     LayoutMainWindow();
+    m_sizeReport->sizeChanged();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -507,6 +537,7 @@ void MainWindow::clearScreen() {
 
 void MainWindow::chooseFont() {
     m_transcript->ChooseScreenFont();
+    m_sizeReport->sizeChanged();
 }
 
 void MainWindow::toggleEcho() {
@@ -515,6 +546,36 @@ void MainWindow::toggleEcho() {
 
 void MainWindow::toggleAnsiColours() {
     m_parts.session.setAnsiColours(m_ansi->isChecked());
+}
+
+void MainWindow::toggleStandardFormat() {
+    const bool on = m_standardFormat->isChecked();
+    if (on != m_parts.session.standardFormat()) {
+        m_parts.session.setStandardFormat(on);
+        applyScreenFont();
+    }
+    m_openLineQuiet->stop();
+    m_speech.setHoldingOpenLines(on, [this] { m_openLineQuiet->start(); });
+}
+
+void MainWindow::applyScreenFont() {
+    if (m_parts.session.standardFormat()) {
+        // Tables of MUD servers line up only in a fixed-width font: the system's, until
+        // the player chooses one for this format.
+        if (const auto chosen = m_settings.standardFont()) {
+            m_screen->setFont(
+                classicFont(fromCp1252(chosen->name), chosen->points, QFont::TypeWriter));
+        } else {
+            m_screen->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        }
+        return;
+    }
+    QFont font =
+        classicFont(QString::fromLatin1(kDefaultFontName), kDefaultFontSize, QFont::SansSerif);
+    font.setFamily(fromCp1252(m_settings.fontName()));
+    m_screen->setFont(font);
+    font.setPointSizeF(m_settings.fontSize());
+    m_screen->setFont(font);
 }
 
 void MainWindow::showAboutDialog() {
@@ -598,6 +659,12 @@ void MainWindow::startLog() {
                             toCp1252(QString::fromStdU16String(m_log->path().u16string())));
 }
 
+void MainWindow::linesHidden(std::string_view lines, TextEncoding encoding) {
+    if (m_log && m_log->running() && !m_log->write(lines, encoding)) {
+        QMetaObject::invokeMethod(this, &MainWindow::logFailed, Qt::QueuedConnection);
+    }
+}
+
 void MainWindow::logFailed() {
     if (!m_log) {
         return;
@@ -616,6 +683,7 @@ void MainWindow::toggleReading() {
     } else {
         m_speech.disableAfter(toggledWords(m_reading));
     }
+    m_parts.session.setScreenReader(m_reading->isChecked());
 }
 
 void MainWindow::sayToggled(QAction* item) {
@@ -633,6 +701,20 @@ void MainWindow::openMenuBar() {
 
 void MainWindow::silenceSpeech() {
     m_speech.silence();
+}
+
+void MainWindow::editScript() {
+    if (!m_scripts) {
+        return;
+    }
+    const std::filesystem::path file = m_scripts->scripts().scriptFile();
+    const QString path = QString::fromStdU16String(file.u16string());
+    if (!m_scripts->prepareScriptFile()) {
+        PrintStatus(m_parts.session.screen(), "Non riesco a creare lo script " + toCp1252(path));
+        return;
+    }
+    // The desktop's own editor for Lua files.
+    m_parts.shell.openUrl(toCp1252(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)));
 }
 
 void MainWindow::captionChanged(const std::string& caption) {
@@ -684,6 +766,12 @@ void MainWindow::askAboutCertificate(const std::string& host, int port,
         m_parts.session.trustCertificate();
     } else {
         m_parts.session.refuseCertificate();
+    }
+}
+
+void MainWindow::bellRang() {
+    if (m_bellAlert->isChecked()) {
+        QApplication::beep();
     }
 }
 

@@ -26,6 +26,7 @@
 class QAction;
 class QLineEdit;
 class QMenu;
+class QTimer;
 
 namespace vesk {
 
@@ -35,7 +36,10 @@ class ConnectDialog;
 class FindBar;
 class MacroDialog;
 class ReplyDialog;
+class RulesControl;
 class ScreenView;
+class ScriptRunner;
+class WindowSizeReport;
 class Worlds;
 class WorldsDialog;
 
@@ -55,6 +59,10 @@ struct MainWindowParts {
     std::filesystem::path logFolder = {};
     // The voice that reads arriving text; none means that no speech service is there.
     Speech* speech = nullptr;
+    // The data folder, where the player's scripts are; none runs without it.
+    std::filesystem::path scriptFolder = {};
+    // The player's rules file (regole.toml in the data folder); empty: no rules.
+    std::filesystem::path rulesFile = {};
     // The saved worlds' file; none: no world is kept.
     WorldsStore* worlds = nullptr;
     // The trusted certificates, which "Mondi" can forget.
@@ -122,6 +130,9 @@ private:
     void chooseFont();
     void toggleEcho();
     void toggleAnsiColours();
+    void toggleStandardFormat();
+    // The font of the format in effect, from the settings.
+    void applyScreenFont();
     void showAboutDialog();
     void showFindBar();
     void toggleSplit();
@@ -134,6 +145,7 @@ private:
     void logFailed();
     void toggleReading();
     void silenceSpeech();
+    void editScript();
     // Says the new state of a checkable item the player chose, while reading is on.
     void sayToggled(QAction* item);
     // F10: into the menu bar, at its first menu.
@@ -151,6 +163,8 @@ private:
                             const ServerCertificate& certificate) override;
     void askAboutCertificate(const std::string& host, int port,
                              const ServerCertificate& certificate);
+    void bellRang() override;
+    void linesHidden(std::string_view lines, TextEncoding encoding) override;
 
     MainWindowParts m_parts;
     ClientSettings m_settings;
@@ -166,12 +180,18 @@ private:
     QAction* m_telnet = nullptr;
     QAction* m_utf8 = nullptr;
     QAction* m_ansi = nullptr;
+    QAction* m_standardFormat = nullptr;
+    QAction* m_bellAlert = nullptr;
     CommandHistory m_history;
     std::unique_ptr<RunningLog> m_log;
     int m_logObserver = 0;
     QAction* m_reading = nullptr;
     std::unique_ptr<TranscriptCommands> m_transcript;
     SpeechReader m_speech;
+    // Restarted by every part of an open line left held; reads it when it runs out.
+    QTimer* m_openLineQuiet = nullptr;
+    // After the voice and the session it speaks and sends through.
+    std::unique_ptr<ScriptRunner> m_scripts;
     // Created at their first showing, then only hidden.
     ConnectDialog* m_connectDialog = nullptr;
     ReplyDialog* m_replyDialog = nullptr;
@@ -181,6 +201,9 @@ private:
     WorldsDialog* m_worldsDialog = nullptr;
     std::unique_ptr<WorldsStore> m_noWorldsFile;
     Worlds* m_worlds = nullptr;
+    WindowSizeReport* m_sizeReport = nullptr;
+    // After the speech reader, which it hands the rules' alerts to.
+    std::unique_ptr<RulesControl> m_rulesControl;
 };
 
 } // namespace vesk

@@ -72,7 +72,11 @@ void TranscriptCommands::ChooseScreenFont() {
 
     // What the font took, read back from the view.
     const QFont taken = m_screenView.font();
-    m_settings.setFont(toCp1252(taken.family()), taken.pointSizeF());
+    if (m_session.standardFormat()) {
+        m_settings.setStandardFont(toCp1252(taken.family()), taken.pointSizeF());
+    } else {
+        m_settings.setFont(toCp1252(taken.family()), taken.pointSizeF());
+    }
 }
 
 } // namespace vesk

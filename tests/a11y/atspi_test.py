@@ -42,6 +42,17 @@ def main():
         import pyatspi
         from gi.repository import GLib
 
+        # Listening before the client starts: Qt sends only the events that some
+        # listener has asked for, and learns of a later one only when the registry's
+        # signal reaches it, which it sometimes missed.
+        events = []
+
+        def record(event):
+            events.append((event.type, event.source, event.detail1, event.any_data))
+
+        pyatspi.Registry.registerEventListener(record, "object:text-changed:insert",
+                                               "object:text-caret-moved")
+
         server = socket.socket()
         server.bind(("127.0.0.1", 0))
         server.listen(1)
@@ -55,13 +66,6 @@ def main():
         server.settimeout(TIMEOUT)
         connection, _ = server.accept()
 
-        events = []
-
-        def record(event):
-            events.append((event.type, event.source, event.detail1, event.any_data))
-
-        pyatspi.Registry.registerEventListener(record, "object:text-changed:insert",
-                                               "object:text-caret-moved")
         context = GLib.MainContext.default()
 
         def wait_for(what, check):

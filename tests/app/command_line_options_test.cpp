@@ -70,7 +70,7 @@ TEST(CommandLineOptionsTest, HelpAndVersionAnswerWhateverFollows) {
     EXPECT_EQ(parse({"-h", "mud.example.org"}).action, Action::ShowHelp);
     EXPECT_EQ(parse({"--version"}).action, Action::ShowVersion);
     EXPECT_EQ(parse({"-v"}).action, Action::ShowVersion);
-    EXPECT_TRUE(CommandLineHelp().startsWith(
+    EXPECT_TRUE(commandLineHelp().startsWith(
         QStringLiteral("Uso: vesk [telnet://HOST[:PORTA][/] | telnets://HOST:PORTA[/] | NOME | "
                        "HOST [PORTA]]\n")));
 }

@@ -60,8 +60,8 @@ protected:
         save = saveDialog.get();
         client = std::make_unique<Client>(ClientSetup{
             settingsFile(), programFolder(), QVersionNumber(0, 0, 7), [this] { ++quits; },
-            std::move(saveDialog), nullptr, programFolder() / "log", nullptr,
-            programFolder() / "dati", extraAuthorities()});
+            std::move(saveDialog), nullptr, programFolder() / "log", makeSpeech(), programFolder(),
+            rulesFile(), programFolder() / "dati", extraAuthorities()});
         window().show();
         window().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
@@ -73,6 +73,10 @@ protected:
     virtual QList<QSslCertificate> extraAuthorities() const { return {}; }
     // Settings the player chose before this start of the client.
     virtual void prepareSettings(QtSettingsStore& /*store*/) {}
+    // The voice: Qt's unless given.
+    virtual std::unique_ptr<Speech> makeSpeech() { return nullptr; }
+    // The player's rules file: none unless given.
+    virtual std::filesystem::path rulesFile() const { return {}; }
 
     std::filesystem::path programFolder() const {
         return std::filesystem::path(m_folder.path().toStdU16String());

@@ -33,9 +33,9 @@ protected:
 TEST_F(SessionTelnetTest, AnswersHidesThePasswordAndForgetsAtClose) {
     session.setTelnetProtocol(true);
     connect();
-    server.send("Password: " + kWillEcho + "\xFF\xFD\x18");
+    server.send("Password: " + kWillEcho + "\xFF\xFD\x27");
     ASSERT_TRUE(waitUntil([&] { return session.serverEchoes(); }));
-    EXPECT_EQ(server.received(), kDoEcho + "\xFF\xFC\x18");
+    EXPECT_EQ(server.received(), kDoEcho + "\xFF\xFC\x27");
     mark();
     session.enterCommand("segreta\xFF");
     EXPECT_EQ(sinceMark(), ""); // no echo line for a password
@@ -43,7 +43,7 @@ TEST_F(SessionTelnetTest, AnswersHidesThePasswordAndForgetsAtClose) {
     ASSERT_TRUE(waitForScreenEnding("Ciao\r\n"));
     EXPECT_FALSE(session.serverEchoes());
     EXPECT_EQ(receivedThroughMarker(),
-              kDoEcho + "\xFF\xFC\x18" + "segreta\xFF\xFF\r\n" + kDontEcho + "segno\r\n");
+              kDoEcho + "\xFF\xFC\x27" + "segreta\xFF\xFF\r\n" + kDontEcho + "segno\r\n");
 
     server.send(kWillEcho);
     ASSERT_TRUE(waitUntil([&] { return session.serverEchoes(); }));

@@ -57,6 +57,14 @@ const MatchCase kMatchCases[] = {
     {"empty pattern matches every line", "", "x", true, "x||"},
     {"empty line", "^$", "", true, "||"},
     {"anchors hold the whole line", "^a$", "ab", false, ""},
+    {"word boundary after an accented letter", R"(\b(Niccolò)\b)", "ecco Niccolò!", true,
+     "ecco Niccolò!|Niccolò|"},
+    {"no word boundary inside an accented word", R"(Niccol\b)", "Niccolò", false, ""},
+    {"\\w in a class", R"(^([\w-]+) )", "Nicolò-x arriva", true, "Nicolò-x arriva|Nicolò-x|"},
+    {"Unicode digit", R"(^(\d)$)", "\u0663", true, "\u0663|\u0663|"},
+    {"caseless accented letter", "(?i)^(NICCOLÒ)$", "niccolò", true, "niccolò|niccolò|"},
+    {"Unicode property", R"(^(\p{Lu}))", "Èrcole", true, "Èrcole|È|"},
+    {"bracket first in a class", R"(^([]a]+)$)", "]a]", true, "]a]|]a]|"},
 };
 
 TEST(RuleEngineTest, MatchesAndFillsGroups) {

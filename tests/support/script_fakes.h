@@ -32,10 +32,12 @@ public:
     std::vector<std::string> sent;
     std::vector<std::string> written;
     std::vector<std::string> spoken;
+    std::vector<std::string> reported;
 
     void send(std::string_view text) override { sent.emplace_back(text); }
     void write(std::string_view text) override { written.emplace_back(text); }
     void speak(std::string_view text) override { spoken.emplace_back(text); }
+    void report(std::string_view message) override { reported.emplace_back(message); }
 };
 
 // Timers that never come due by themselves: a test fires them by id.

@@ -17,12 +17,14 @@ TEST(PracticeOptions, DefaultsServeTheConnectionDialogsDefault) {
     EXPECT_GT(parsed.options->chatterMs, 0);
     EXPECT_GT(parsed.options->keepaliveMs, 0);
     EXPECT_FALSE(parsed.options->colour);
+    EXPECT_FALSE(parsed.options->lf);
 }
 
 TEST(PracticeOptions, ReadsEveryOptionInBothForms) {
     const ParsedOptions parsed =
         parseOptions({"--port", "0", "--host=localhost", "--chatter-ms", "0", "--keepalive-ms=250",
-                      "--flood-mb", "16", "--seed=4294967295", "--colour"});
+                      "--flood-mb", "16", "--seed=4294967295", "--colour", "--lf", "--naws",
+                      "--mtts", "--mssp", "--mccp"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_EQ(parsed.options->port, 0);
     EXPECT_EQ(parsed.options->host, "localhost");
@@ -31,6 +33,9 @@ TEST(PracticeOptions, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(parsed.options->floodMb, 16u);
     EXPECT_EQ(parsed.options->seed, 4294967295u);
     EXPECT_TRUE(parsed.options->colour);
+    EXPECT_TRUE(parsed.options->lf);
+    const ServerOptions server = parsed.options->server;
+    EXPECT_TRUE(server.naws && server.mtts && server.mssp && server.mccp);
 }
 
 TEST(PracticeOptions, RefusesWhatItCannotUse) {

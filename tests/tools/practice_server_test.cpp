@@ -1,3 +1,6 @@
+#include "compression/zlib_inflater.h"
+#include "core/wire/inflating_reader.h"
+#include "core/wire/telnet_reader.h"
 #include "practice-server/practice_server.h"
 
 #include "practice_client.h"
@@ -138,6 +141,40 @@ TEST(PracticeServerListen, RefusesOtherThanLoopbackAndATakenPort) {
     PracticeServer local(options);
     EXPECT_TRUE(local.listen());
     EXPECT_EQ(local.address(), QHostAddress(QHostAddress::LocalHost));
+}
+
+// The client's own readers against the game with every option on: what the client answers
+// goes back, and what the game says of it arrives compressed.
+class ClientReaders : public vesk::ReadSink {
+public:
+    void text(std::string text) override { shown += text; }
+    void event(vesk::TelnetReader::Event /*event*/) override {}
+
+    vesk::ZlibInflater inflater;
+    vesk::TelnetReader telnet{vesk::TelnetTerminal{.compression = true}};
+    vesk::InflatingReader reader{telnet, &inflater};
+    std::string shown;
+};
+
+TEST_F(PracticeServerTest, NegotiatesEveryOptionAsAServer) {
+    Options options = quietOptions();
+    options.server = {.naws = true, .mtts = true, .mssp = true, .mccp = true};
+    start(options);
+    PracticeClient me(m_server->port());
+    ClientReaders client;
+    std::size_t read = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        const std::string& received = me.received();
+        std::string replies;
+        EXPECT_TRUE(client.reader.read(std::string_view(received).substr(read), replies, client));
+        read = received.size();
+        me.send(replies);
+        return client.shown.find("Il tuo terminale: VESK, DUMB, MTTS 0.") != std::string::npos &&
+               client.shown.find("La tua finestra: 80 colonne, 24 righe.") != std::string::npos;
+    })) << client.shown;
+    EXPECT_TRUE(client.reader.inflating());
+    EXPECT_EQ(client.telnet.serverStatus().value("NAME"), "Pratica di VesK");
+    EXPECT_EQ(client.telnet.serverStatus().value("TLS"), "8443");
 }
 
 } // namespace

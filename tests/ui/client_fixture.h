@@ -48,7 +48,7 @@ public:
         window = std::make_unique<MainWindow>(
             MainWindowParts{session, store, shell, fileDialog, fontDialog, cursor, macroFile,
                             QVersionNumber(0, 0, 7), [this] { ++quits; }, folder() / "log", &speech,
-                            &worldsStore, &pins});
+                            scriptFolder, {}, &worldsStore, &pins});
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -90,6 +90,8 @@ public:
     RecordingShell shell;
     RecordingSpeech speech;
     int quits = 0;
+    // The data folder with the player's scripts; none run unless a test names it.
+    std::filesystem::path scriptFolder;
     std::unique_ptr<MainWindow> window;
 };
 

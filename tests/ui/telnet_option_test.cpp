@@ -1,7 +1,9 @@
 #include "client_fixture.h"
+#include "ui/transcript/screen_view.h"
 
 #include <QAccessible>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace vesk::test {
 namespace {
@@ -18,16 +20,49 @@ TEST_F(ClientTest, TelnetOptionIsReadAtStartAndStoredWhenChanged) {
 
     // A request is refused and leaves nothing on screen.
     connectToServer();
-    server.send("\xFF\xFD\x18"
+    server.send("\xFF\xFD\x27"
                 "Benvenuto\r\n");
     ASSERT_TRUE(server.waitForReceived(3));
-    EXPECT_EQ(server.received(), "\xFF\xFC\x18");
+    EXPECT_EQ(server.received(), "\xFF\xFC\x27");
     ASSERT_TRUE(waitUntil([this] { return screenText().ends_with("Benvenuto\r\n"); }));
     EXPECT_EQ(screenText().find('\xFF'), std::string::npos);
 
     telnet->trigger();
     EXPECT_FALSE(session.telnetProtocol());
     EXPECT_EQ(store.writes, std::vector<std::string>{"strumenti/ProtocolloTelnet=0"});
+}
+
+// NAWS: the window's size goes to the server once the window has kept it, one message
+// after a resize and none during it.
+TEST_F(ClientTest, WindowSizeIsSentOnceTheResizeEnds) {
+    realStore.write("strumenti", "ProtocolloTelnet", "1");
+    open();
+    connectToServer();
+    auto* settle = window->findChild<QTimer*>(QStringLiteral("naws_settle"));
+    ASSERT_NE(settle, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(!settle->isActive(), 30000);
+    auto* view = child<ScreenView>("TXTScreen");
+    const auto size = [](int rows) {
+        return std::string("\xFF\xFA\x1F\0P\0", 6) + char(rows) + "\xFF\xF0";
+    };
+    server.send("\xFF\xFD\x1F");
+    ASSERT_TRUE(server.waitForReceived(12));
+    EXPECT_EQ(server.received(), "\xFF\xFB\x1F" + size(view->visibleRows()));
+
+    // A long settling time, so that a slow machine cannot end the resize for us.
+    settle->setInterval(5000);
+    const int rowsBefore = view->visibleRows();
+    for (int step = 1; step <= 5; ++step) {
+        window->resize(window->width(), window->height() + 40);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(settle->isActive());
+        EXPECT_EQ(server.received().size(), 12U) << "step " << step;
+    }
+    ASSERT_GT(view->visibleRows(), rowsBefore);
+    ASSERT_TRUE(server.waitForReceived(21));
+    EXPECT_EQ(server.received().substr(12), size(view->visibleRows()));
+    EXPECT_FALSE(settle->isActive());
+    EXPECT_EQ(server.received().size(), 21U);
 }
 
 // While the server echoes, what is typed is a password: dots on the command line, no

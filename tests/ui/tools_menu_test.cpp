@@ -40,14 +40,20 @@ TEST_F(ClientTest, ToolsMenuSitsBetweenOptionsAndHelp) {
         {"menu_strumenti_telnet", "&Protocollo telnet", {}, true},
         {"menu_strumenti_utf8", "Codifica UTF-&8", {}, true},
         {"menu_strumenti_ansi", "Colori ANS&I", {}, true},
+        {"menu_strumenti_formato", "Formato &standard dei MUD", {}, true},
+        {"menu_strumenti_avviso", "Avviso sonor&o", {}, true},
         {"menu_strumenti_leggi", "Leggi il testo in arri&vo", {}, true},
         {"menu_strumenti_zittisci", "&Zittisci la voce", {}, false},
+        {"menu_strumenti_script", "Modifica lo &script", {}, false},
+        {"menu_strumenti_regole", "&Regole", {}, false},
     };
     const QList<QAction*> actions = menus[1]->menu()->actions();
     ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(items)));
     for (std::size_t i = 0; i < std::size(items); ++i) {
         const QAction* item = actions[static_cast<qsizetype>(i)];
-        EXPECT_EQ(item->objectName(), QString::fromLatin1(items[i].name));
+        // A submenu is named by its menu, not by the item that opens it.
+        EXPECT_EQ(item->menu() != nullptr ? item->menu()->objectName() : item->objectName(),
+                  QString::fromLatin1(items[i].name));
         EXPECT_EQ(item->text(), QString::fromLatin1(items[i].caption));
         EXPECT_EQ(item->shortcut(), items[i].shortcut);
         EXPECT_EQ(item->isCheckable(), items[i].checkable);
@@ -61,6 +67,9 @@ TEST_F(ClientTest, ToolsMenuSitsBetweenOptionsAndHelp) {
     EXPECT_FALSE(action("menu_strumenti_utf8")->isChecked());
     EXPECT_EQ(session.chosenEncoding(), TextEncoding::Windows1252);
     EXPECT_FALSE(action("menu_strumenti_leggi")->isChecked());
+    EXPECT_FALSE(action("menu_strumenti_formato")->isChecked());
+    EXPECT_FALSE(session.standardFormat());
+    EXPECT_FALSE(action("menu_strumenti_avviso")->isChecked());
     EXPECT_TRUE(store.writes.empty());
 }
 

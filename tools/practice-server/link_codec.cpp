@@ -34,14 +34,26 @@ std::u16string utf16FromUtf8(std::string_view text) {
 
 } // namespace
 
-std::string LinkCodec::outgoing(std::string_view text) const {
+LinkCodec::LinkCodec(bool telnet, bool utf8, ServerOptions options, std::function<int()> players)
+    : m_telnet(telnet || options.any()), m_utf8(utf8) {
+    if (options.any()) {
+        m_negotiation = std::make_unique<ServerNegotiation>(options, std::move(players));
+    }
+}
+
+std::string LinkCodec::outgoing(std::string_view text) {
     std::string bytes = m_utf8 ? vesk::utf8FromCp1252(text) : std::string(text);
-    return m_telnet ? vesk::doubleIac(bytes) : bytes;
+    if (m_telnet) {
+        bytes = vesk::doubleIac(bytes);
+    }
+    return m_negotiation ? m_negotiation->wire(bytes) : bytes;
 }
 
 std::string LinkCodec::incoming(std::string_view bytes) {
     std::string text(bytes);
-    if (m_telnet) {
+    if (m_negotiation) {
+        text = m_negotiation->read(text);
+    } else if (m_telnet) {
         std::string answers; // the practice game offers no more than TinyMUX's first lines
         text = m_reader.read(text, answers);
     }

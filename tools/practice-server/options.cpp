@@ -33,6 +33,11 @@ std::string_view usage() {
            "  --telnet          negotiate telnet options as TinyMUX does\n"
            "  --utf8            speak UTF-8 instead of Windows-1252\n"
            "  --colour          colour the game's text with ANSI codes\n"
+           "  --naws            ask for the window's size (NAWS) and say it to the player\n"
+           "  --mtts            ask for the terminal types (MTTS) and say them to the player\n"
+           "  --mssp            offer the game's status (MSSP), with an encrypted port\n"
+           "  --mccp            compress what is sent (MCCP2), the flood too\n"
+           "  --lf              end lines with LF, LF CR or CR NUL LF, cut texts in two\n"
            "  --tls CERT KEY    speak TLS with the certificate and key (PEM files)\n";
 }
 
@@ -65,6 +70,18 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             options.tlsCertificate = args[i + 1];
             options.tlsKey = args[i + 2];
             i += 2;
+            continue;
+        }
+        if (name == "--lf") {
+            options.lf = true;
+            continue;
+        }
+        if (bool* flag = name == "--naws"   ? &options.server.naws
+                         : name == "--mtts" ? &options.server.mtts
+                         : name == "--mssp" ? &options.server.mssp
+                         : name == "--mccp" ? &options.server.mccp
+                                            : nullptr) {
+            *flag = true;
             continue;
         }
         std::string value;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server_options.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,9 +17,11 @@ struct Options {
     int keepaliveMs = 30000;        // 0: no IAC NOP
     std::uint64_t floodMb = 0;      // not 0: each connection gets this many MiB, then closes
     std::uint32_t seed = 1;
-    bool telnet = false; // negotiate as TinyMUX does when a player connects
-    bool utf8 = false;   // speak UTF-8 instead of Windows-1252
-    bool colour = false; // ANSI colours in the game's text (and the flood's)
+    bool telnet = false;  // negotiate as TinyMUX does when a player connects
+    bool utf8 = false;    // speak UTF-8 instead of Windows-1252
+    bool colour = false;  // ANSI colours in the game's text (and the flood's)
+    bool lf = false;      // line ends as many MUD servers send them, texts cut in two reads
+    ServerOptions server; // --naws, --mtts, --mssp, --mccp (the flood too)
     // Both set: speak TLS with this certificate and key (PEM files).
     std::string tlsCertificate;
     std::string tlsKey;

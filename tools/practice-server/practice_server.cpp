@@ -8,6 +8,7 @@
 #include <QSslServer>
 #include <QTcpSocket>
 
+#include <utility>
 #include <vector>
 
 namespace practice {
@@ -96,13 +97,27 @@ void PracticeServer::accept() {
             connection.flood = std::make_unique<FloodText>(
                 m_options.seed, m_options.floodMb * kMebibyte, m_options.colour,
                 m_options.utf8 ? vesk::TextEncoding::Utf8 : vesk::TextEncoding::Windows1252);
-            connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
             connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { pumpFlood(socket); });
+            if (m_options.server.mccp) {
+                // The flood waits for the client to agree to compression.
+                connection.codec = std::make_unique<LinkCodec>(
+                    true, false, ServerOptions{.mccp = true}, [] { return 1; });
+                connect(socket, &QTcpSocket::readyRead, this,
+                        [this, socket] { readFloodAnswers(socket); });
+                socket->write(bytes(connection.codec->negotiation()->offers()));
+                continue;
+            }
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
             pumpFlood(socket);
             continue;
         }
         connection.player = m_game.join();
-        connection.codec = std::make_unique<LinkCodec>(m_options.telnet, m_options.utf8);
+        connection.codec =
+            std::make_unique<LinkCodec>(m_options.telnet, m_options.utf8, m_options.server,
+                                        [this] { return static_cast<int>(m_connections.size()); });
+        if (m_options.lf) {
+            connection.lf = std::make_unique<LfStyle>();
+        }
         if (m_options.telnet) {
             connection.offering = true;
             socket->write(bytes(LinkCodec::kOfferFirst));
@@ -111,10 +126,15 @@ void PracticeServer::accept() {
                 const auto it = m_connections.find(socket);
                 if (it != m_connections.end()) {
                     socket->write(bytes(LinkCodec::kOfferSecond));
+                    if (auto* negotiation = it->second.codec->negotiation()) {
+                        socket->write(bytes(negotiation->offers()));
+                    }
                     it->second.offering = false;
                     flush();
                 }
             });
+        } else if (auto* negotiation = connection.codec->negotiation()) {
+            socket->write(bytes(negotiation->offers()));
         }
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         // Input held back while the output was piling up is taken once it drains.
@@ -133,7 +153,14 @@ void PracticeServer::readFrom(QTcpSocket* socket) {
     while (socket->bytesAvailable() > 0 && socket->bytesToWrite() < kWriteBacklog &&
            socket->state() == QAbstractSocket::ConnectedState && !m_game.closing(player)) {
         const QByteArray data = socket->read(kReadPiece);
-        m_game.receive(player, codec.incoming(std::string_view(data.constData(), data.size())));
+        const std::string text = codec.incoming(std::string_view(data.constData(), data.size()));
+        if (auto* negotiation = codec.negotiation()) {
+            socket->write(bytes(negotiation->takeAnswers()));
+            for (const auto& note : negotiation->takeNotes()) {
+                it->second.notes += note + "\r\n";
+            }
+        }
+        m_game.receive(player, text);
         flush();
         if (!m_connections.contains(socket)) {
             return;
@@ -147,31 +174,59 @@ void PracticeServer::pumpFlood(QTcpSocket* socket) {
         return;
     }
     FloodText& flood = *it->second.flood;
+    ServerNegotiation* negotiation = it->second.codec ? it->second.codec->negotiation() : nullptr;
+    if (negotiation != nullptr && !negotiation->compressing() && flood.remaining() > 0) {
+        return; // not yet agreed
+    }
     while (flood.remaining() > 0 && socket->bytesToWrite() < kFloodBacklog) {
         const std::string piece = flood.next(kFloodPiece);
-        socket->write(bytes(piece));
+        socket->write(bytes(negotiation != nullptr ? negotiation->wire(piece) : piece));
     }
     if (flood.remaining() == 0) {
+        if (negotiation != nullptr) {
+            socket->write(bytes(negotiation->endCompression()));
+        }
         // Sends what is still buffered, then closes.
         socket->disconnectFromHost();
+    }
+}
+
+void PracticeServer::readFloodAnswers(QTcpSocket* socket) {
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end()) {
+        return;
+    }
+    ServerNegotiation& negotiation = *it->second.codec->negotiation();
+    const bool wasCompressing = negotiation.compressing();
+    const QByteArray data = socket->readAll();
+    negotiation.read(std::string_view(data.constData(), data.size()));
+    socket->write(bytes(negotiation.takeAnswers()));
+    if (!wasCompressing && negotiation.compressing()) {
+        pumpFlood(socket);
     }
 }
 
 void PracticeServer::flush() {
     std::vector<QTcpSocket*> toClose;
     std::vector<QTcpSocket*> toAbort;
-    for (const auto& [socket, connection] : m_connections) {
+    for (auto& [socket, connection] : m_connections) {
         if (connection.flood || connection.offering) {
             continue;
         }
-        std::string output = m_game.takeOutput(connection.player);
+        std::string output =
+            std::exchange(connection.notes, {}) + m_game.takeOutput(connection.player);
         if (m_options.colour) {
             output = colourGameText(output);
         }
         if (!output.empty() && socket->state() == QAbstractSocket::ConnectedState) {
-            socket->write(bytes(connection.codec->outgoing(output)));
+            write(socket, connection, output);
         }
         if (m_game.closing(connection.player)) {
+            // The last words are not held back past the close.
+            if (!connection.held.empty()) {
+                socket->write(bytes(connection.held));
+                connection.held.clear();
+            }
             toClose.push_back(socket);
         } else if (socket->bytesToWrite() > kMaxBacklog) {
             toAbort.push_back(socket);
@@ -188,6 +243,35 @@ void PracticeServer::flush() {
             socket->abort();
         }
     }
+}
+
+void PracticeServer::write(QTcpSocket* socket, Connection& connection, const std::string& output) {
+    if (!connection.lf) {
+        socket->write(bytes(connection.codec->outgoing(output)));
+        return;
+    }
+    const std::string text = connection.codec->outgoing(connection.lf->restyle(output));
+    if (!connection.held.empty()) {
+        connection.held += text;
+        return;
+    }
+    // The rest of the line follows in a read of its own.
+    const std::size_t cut = LfStyle::cutPoint(text);
+    socket->write(bytes(std::string_view(text).substr(0, cut)));
+    socket->flush();
+    connection.held = text.substr(cut);
+    if (!connection.held.empty()) {
+        QTimer::singleShot(kOfferGapMs, socket, [this, socket] { writeHeld(socket); });
+    }
+}
+
+void PracticeServer::writeHeld(QTcpSocket* socket) {
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end() || socket->state() != QAbstractSocket::ConnectedState) {
+        return;
+    }
+    socket->write(bytes(it->second.held));
+    it->second.held.clear();
 }
 
 void PracticeServer::drop(QTcpSocket* socket) {

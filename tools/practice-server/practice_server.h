@@ -2,6 +2,7 @@
 
 #include "flood_text.h"
 #include "game.h"
+#include "lf_style.h"
 #include "link_codec.h"
 #include "options.h"
 
@@ -38,12 +39,21 @@ private:
         std::unique_ptr<LinkCodec> codec;
         // The telnet offers are on their way in two sends: the game waits for them.
         bool offering = false;
+        // --lf: the style, and the second read of a text while it waits.
+        std::unique_ptr<LfStyle> lf;
+        std::string held;
+        // What the client said of itself, for the player to read.
+        std::string notes;
     };
 
     void accept();
     void readFrom(QTcpSocket* socket);
     void pumpFlood(QTcpSocket* socket);
+    void readFloodAnswers(QTcpSocket* socket);
     void flush();
+    // Game text to a client, in the --lf style when that is on.
+    void write(QTcpSocket* socket, Connection& connection, const std::string& output);
+    void writeHeld(QTcpSocket* socket);
     void drop(QTcpSocket* socket);
     void keepAlive();
     void chatter();

@@ -26,8 +26,9 @@ void notifyAll(std::vector<SessionObserver*> observers, Member member, const Arg
 
 } // namespace
 
-Session::Session(Socket& socket, Clipboard& clipboard, SessionConfig config)
-    : m_socket(socket), m_clipboard(clipboard), m_config(std::move(config)) {
+Session::Session(Socket& socket, Clipboard& clipboard, SessionConfig config, Inflater* inflater)
+    : m_socket(socket), m_clipboard(clipboard), m_config(std::move(config)),
+      m_receive(m_screen, m_clipboard, inflater) {
     m_socket.setEvents(this);
 }
 
@@ -87,9 +88,9 @@ void Session::request(std::string_view host, std::string_view port, Transport tr
     // until the new attempt has an outcome.
     m_socket.Close();
     m_pendingCertificate.reset();
-    m_receive.restart(m_chosenEncoding);
-    updateServerEcho();
     m_requestTransport = transport;
+    m_receive.restart(m_chosenEncoding, terminal());
+    updateServerEcho();
     m_socket.SetTls(transport == Transport::Tls);
     m_socket.SetRemoteHost(std::string(host));
     // A port that does not fit 32 bits becomes 0, which the socket refuses.
@@ -155,33 +156,73 @@ void Session::refuseCertificate() {
 }
 
 std::string Session::enterCommand(std::string_view typed) {
+    return enterTyped(typed, TextEncoding::Windows1252);
+}
+
+std::string Session::enterUnicodeCommand(std::string_view typed) {
+    return enterTyped(typed, TextEncoding::Utf8);
+}
+
+std::string Session::enterTyped(std::string_view typed, TextEncoding typedIn) {
     const int state = m_socket.State();
     if (state != kSocketConnected) {
         PrintStatus(m_screen, kNotConnectedMessage);
         // While an attempt or a close is under way the text is kept for a second try.
         return state == kSocketClosed ? std::string() : std::string(typed);
     }
-    const std::string rewritten = RewriteCommand(typed);
-    if (!rewritten.empty()) {
-        sendLine(concat({rewritten, kCrLf}));
-        // A password that the server does not echo is not written either.
-        PrintEcho(m_screen, typed, m_echo && !m_serverEchoes);
+    // A password the server hides is not the aliases' to read.
+    if (!aliasesApply() || typed.empty() || m_serverEchoes) {
+        sendTyped(typed, typed, typedIn);
+        return {};
+    }
+    // The echo shows what was typed, once, after what it stood for went out.
+    bool sent = false;
+    const std::vector<std::string> commands = typedIn == TextEncoding::Utf8
+                                                  ? m_rules->expandUnicodeCommand(typed)
+                                                  : m_rules->expandCommand(typed);
+    for (const std::string& command : commands) {
+        sent = sendTyped(command, std::nullopt, typedIn) || sent;
+    }
+    if (sent) {
+        PrintEcho(m_screen, typed, m_echo, typedIn);
     }
     return {};
 }
 
-std::string Session::enterUnicodeCommand(std::string_view typed) {
-    const int state = m_socket.State();
-    if (state != kSocketConnected) {
-        PrintStatus(m_screen, kNotConnectedMessage);
-        return state == kSocketClosed ? std::string() : std::string(typed);
+bool Session::aliasesApply() const {
+    return m_rules != nullptr && m_rules->expandsCommands();
+}
+
+bool Session::sendTyped(std::string_view command, std::optional<std::string_view> echo,
+                        TextEncoding typedIn) {
+    const bool unicode = typedIn == TextEncoding::Utf8;
+    const std::string rewritten = unicode ? RewriteUnicodeCommand(command) : RewriteCommand(command);
+    if (rewritten.empty()) {
+        return false;
     }
-    const std::string rewritten = RewriteUnicodeCommand(typed);
-    if (!rewritten.empty()) {
+    if (unicode) {
         sendUnicodeLine(rewritten);
-        PrintEcho(m_screen, typed, m_echo && !m_serverEchoes, TextEncoding::Utf8);
+    } else {
+        sendLine(concat({rewritten, kCrLf}));
     }
-    return {};
+    // A password that the server does not echo is not written either.
+    if (echo) {
+        PrintEcho(m_screen, *echo, m_echo && !m_serverEchoes, typedIn);
+    }
+    return true;
+}
+
+void Session::setLineRules(LineRules* rules, AlertSink* alerts) {
+    m_rules = rules;
+    m_receive.setLineRules(rules, alerts, [this](std::string_view lines, TextEncoding encoding) {
+        notifyAll(m_observers, &SessionObserver::linesHidden, lines, encoding);
+    });
+}
+
+void Session::sendAutomatic(std::string_view command) {
+    if (canDeliver()) {
+        sendTyped(command, command);
+    }
 }
 
 void Session::WalkGuemapPath() {
@@ -211,7 +252,15 @@ bool Session::RunMacro(std::string_view name) {
             PrintStatus(m_screen, kNotConnectedMessage);
             break;
         }
-        sendLine(concat({line, kCrLf}));
+        if (!aliasesApply()) {
+            sendLine(concat({line, kCrLf}));
+            continue;
+        }
+        // An empty line goes as it is: no alias can want it.
+        for (const std::string& command :
+             line.empty() ? std::vector<std::string>{line} : m_rules->expandCommand(line)) {
+            sendLine(concat({command, kCrLf}));
+        }
     }
     return true;
 }
@@ -273,7 +322,7 @@ void Session::onSocketDataArrival(std::size_t /*bytesWaiting*/) {
     }
     std::string replies;
     // The auto-reply's lines are dropped when the connection can no longer take them.
-    m_receive.receive(
+    const bool readable = m_receive.receive(
         std::move(batch), m_reply,
         [this](std::string_view line) {
             if (canDeliver()) {
@@ -281,10 +330,37 @@ void Session::onSocketDataArrival(std::size_t /*bytesWaiting*/) {
             }
         },
         replies);
+    sendReplies(replies);
+    if (!readable) {
+        // Nothing after the fault can be read, so nothing more is taken.
+        PrintStatus(m_screen, kCorruptStreamMessage);
+        m_socket.Close();
+        resetProtocol();
+        setCaption(std::string(kCaptionStart));
+        setConnected(false);
+        return;
+    }
+    updateServerEcho();
+    if (m_receive.takeBells() > 0) {
+        notifyAll(m_observers, &SessionObserver::bellRang);
+    }
+}
+
+void Session::setWindowSize(std::uint16_t columns, std::uint16_t rows) {
+    std::string replies;
+    m_receive.setWindowSize(columns, rows, replies);
+    sendReplies(replies);
+}
+
+void Session::sendReplies(const std::string& replies) {
     if (!replies.empty() && canDeliver()) {
         m_socket.SendData(replies);
     }
-    updateServerEcho();
+}
+
+void Session::setStandardFormat(bool on) {
+    m_receive.setStandardFormat(on);
+    m_screen.setClosingOpenLines(on);
 }
 
 void Session::onSocketError(int number) {
@@ -398,8 +474,16 @@ void Session::sendEncoded(std::string_view line) {
 }
 
 void Session::resetProtocol() {
-    m_receive.restart(m_receive.encoding());
+    m_receive.restart(m_receive.encoding(), terminal());
     updateServerEcho();
+}
+
+TelnetTerminal Session::terminal() const {
+    TelnetTerminal terminal;
+    terminal.colours = m_receive.colours();
+    terminal.screenReader = m_screenReader;
+    terminal.tls = m_requestTransport == Transport::Tls;
+    return terminal;
 }
 
 void Session::updateServerEcho() {

@@ -3,6 +3,7 @@
 #include "core/game/auto_reply.h"
 #include "core/ports/certificate_pins.h"
 #include "core/ports/clipboard.h"
+#include "core/ports/inflater.h"
 #include "core/ports/socket.h"
 #include "core/text/text_encoding.h"
 #include "core/text/utf8_text.h"
@@ -22,6 +23,9 @@ inline constexpr std::string_view kCaptionStart = "VesK Telnet Client";
 // Spelled "Vesk" on purpose: the caption after the server closed the connection.
 inline constexpr std::string_view kCaptionRemoteClosed = "Vesk Telnet Client";
 inline constexpr std::string_view kCaptionError = "Telnet";
+// The status line of a compressed stream that cannot be inflated; the connection closes.
+inline constexpr std::string_view kCorruptStreamMessage =
+    "Flusso compresso non valido: connessione chiusa.";
 
 enum class Transport { Plain, Tls };
 
@@ -45,12 +49,16 @@ public:
     virtual void serverEchoChanged(bool /*on*/) {}
     // The connection was established: the command line takes the input focus.
     virtual void focusCommandLine() {}
-    // A TLS server showed a certificate that neither the system nor a pin vouches for: the
-    // handshake waits for trustCertificate() or refuseCertificate().
     // The connection now belongs to this saved world, or to none (empty).
     virtual void worldChanged(const std::string& /*name*/) {}
+    // A TLS server showed a certificate that neither the system nor a pin vouches for: the
+    // handshake waits for trustCertificate() or refuseCertificate().
     virtual void certificateUnknown(const std::string& /*host*/, int /*port*/,
                                     const ServerCertificate& /*certificate*/) {}
+    // The server asked for the player's attention (BEL, read in the standard format).
+    virtual void bellRang() {}
+    // Received lines that the player's rules hid: never shown, but the game sent them.
+    virtual void linesHidden(std::string_view /*lines*/, TextEncoding /*encoding*/) {}
 };
 
 // The program's shared state (the screen, the connected, echo and auto-reply flags,
@@ -58,7 +66,9 @@ public:
 // connection's lifecycle, the socket's events, and every way of sending.
 class Session : public SocketEvents {
 public:
-    Session(Socket& socket, Clipboard& clipboard, SessionConfig config);
+    // Without an inflater the server's compression is refused.
+    Session(Socket& socket, Clipboard& clipboard, SessionConfig config,
+            Inflater* inflater = nullptr);
     ~Session() override;
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -71,9 +81,14 @@ public:
     bool serverEchoes() const { return m_serverEchoes; }
     bool telnetProtocol() const { return m_receive.telnet(); }
     bool ansiColours() const { return m_receive.colours(); }
+    // "Formato standard dei MUD": how received text is read, and where the client's own
+    // lines start.
+    bool standardFormat() const { return m_receive.standardFormat(); }
     // The encoding chosen, and the one the current link speaks.
     TextEncoding chosenEncoding() const { return m_chosenEncoding; }
     TextEncoding linkEncoding() const { return m_receive.encoding(); }
+    // What the server said of itself through MSSP on this connection.
+    const ServerStatus& serverStatus() const { return m_receive.serverStatus(); }
     bool autoReply() const { return m_reply.enabled; }
     const std::string& ReplyText() const { return m_reply.text; }
     int ReplyShout() const { return m_reply.shout; }
@@ -92,6 +107,14 @@ public:
     // "Colori ANSI": while on, escape sequences are taken out of received text and its
     // colours kept beside the transcript. Read from the next batch on.
     void setAnsiColours(bool on) { m_receive.setColours(on); }
+    // Read from the next batch on: line ends CR LF, LF CR or LF, half lines continued by
+    // the next text, blank lines kept, nothing wrapped in the text.
+    void setStandardFormat(bool on);
+    // "Leggi il testo in arrivo": the server is told at the next connection that the
+    // player listens, as the colours and the encoding are.
+    void setScreenReader(bool on) { m_screenReader = on; }
+    // The transcript's size in characters, sent to a server that asked for it (NAWS).
+    void setWindowSize(std::uint16_t columns, std::uint16_t rows);
 
     // The connect request. hideDialog runs after the socket was asked to connect and
     // before the attempt line is written. It leaves any world.
@@ -141,6 +164,13 @@ public:
     // The clear command's screen text.
     void clearScreen();
 
+    // The player's rules: they see every received line, and typed commands and macro
+    // lines go through their aliases. nullptr: none.
+    void setLineRules(LineRules* rules, AlertSink* alerts);
+    // A command that a rule sends (Windows-1252): as if typed, but kept out of the
+    // history, which belongs to the command line. Dropped while nothing can be sent.
+    void sendAutomatic(std::string_view command);
+
     // SocketEvents
     void onSocketConnect() override;
     void onSocketClose() override;
@@ -167,7 +197,17 @@ private:
     void sendUnicodeLine(std::string_view utf8Line);
     // A line already in the link's encoding.
     void sendEncoded(std::string_view line);
+    // A command as typed: rewritten, sent, and echoed as `echo` when given.
+    // Whether typed commands and macro lines go through the player's aliases.
+    bool aliasesApply() const;
+    // False when the command rewrites to nothing and so does not go out.
+    bool sendTyped(std::string_view command, std::optional<std::string_view> echo,
+                   TextEncoding typedIn = TextEncoding::Windows1252);
+    // A typed command in Windows-1252 or (for a UTF-8 link) UTF-8, through the aliases.
+    std::string enterTyped(std::string_view typed, TextEncoding typedIn);
     void resetProtocol();
+    TelnetTerminal terminal() const;
+    void sendReplies(const std::string& replies);
     void updateServerEcho();
 
     Socket& m_socket;
@@ -185,9 +225,11 @@ private:
     std::vector<std::string> m_login;
     std::optional<ServerCertificate> m_pendingCertificate;
     TextEncoding m_chosenEncoding = TextEncoding::Windows1252;
+    bool m_screenReader = false;
     ReplySettings m_reply;
-    ReceivePipeline m_receive{m_screen, m_clipboard};
+    ReceivePipeline m_receive;
     std::vector<SessionObserver*> m_observers;
+    LineRules* m_rules = nullptr;
 };
 
 } // namespace vesk

@@ -66,6 +66,15 @@ void SpeechQueue::add(std::string_view appended, Screen::Source source, TextEnco
     dropOldest();
 }
 
+void SpeechQueue::addLine(SpokenLine line) {
+    if (line.text.empty()) {
+        return;
+    }
+    m_chars += line.text.size();
+    m_lines.push_back(std::move(line));
+    dropOldest();
+}
+
 void SpeechQueue::dropOldest() {
     while (m_chars > m_limit && m_lines.size() > 1) {
         m_chars -= m_lines.front().text.size();

@@ -32,6 +32,8 @@ public:
     // blank ones left out, echo lines left out, a status line without its "*** ".
     void add(std::string_view appended, Screen::Source source,
              TextEncoding encoding = TextEncoding::Windows1252);
+    // One line to speak as it is (an alert of the player's rules).
+    void addLine(SpokenLine line);
     std::optional<SpokenLine> next();
     void clear();
     bool empty() const { return m_lines.empty() && !m_skipped; }

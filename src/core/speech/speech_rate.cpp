@@ -8,7 +8,7 @@
 
 namespace vesk {
 
-double ParseSpeechRate(const std::optional<std::string>& stored) {
+double parseSpeechRate(const std::optional<std::string>& stored) {
     if (!stored) {
         return 0;
     }

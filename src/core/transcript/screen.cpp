@@ -56,12 +56,21 @@ void Screen::append(std::string_view bytes, TextEncoding encoding) {
 }
 
 void Screen::appendWritten(std::string_view bytes, Source source, TextEncoding encoding) {
-    appendPlain(bytes, encoding, source);
+    if (m_closingOpenLines && lastLineOpen()) {
+        appendPlain(concat({kCrLf, bytes}), encoding, source);
+    } else {
+        appendPlain(bytes, encoding, source);
+    }
+}
+
+bool Screen::lastLineOpen() const {
+    return m_lastReceived && !empty() && !text().ends_with(kCrLf);
 }
 
 void Screen::appendPlain(std::string_view bytes, TextEncoding encoding, Source source) {
     const std::size_t from = m_store.size();
     appendBytes(bytes, encoding);
+    m_lastReceived = source == Source::Received;
     if (!m_colours.empty()) {
         m_colours.add(from, TextAttributes{});
     }
@@ -71,6 +80,7 @@ void Screen::appendPlain(std::string_view bytes, TextEncoding encoding, Source s
 void Screen::append(std::string_view bytes, const AttributeChanges& changes,
                     TextEncoding encoding) {
     const std::size_t from = m_store.size();
+    m_lastReceived = true;
     if (!appendBytes(bytes, encoding)) {
         // Only the out-of-memory line may have been written, in the default look.
         if (!m_colours.empty()) {
@@ -88,6 +98,7 @@ void Screen::append(std::string_view bytes, const AttributeChanges& changes,
 void Screen::replace(std::string_view text) {
     m_store.clear();
     m_outOfMemory = false;
+    m_lastReceived = false;
     m_utf8Ranges.clear();
     m_colours.clear();
     put(text);

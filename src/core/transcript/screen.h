@@ -66,6 +66,12 @@ public:
     // it echoes what was typed for a UTF-8 link.
     void appendWritten(std::string_view bytes, Source source,
                        TextEncoding encoding = TextEncoding::Windows1252);
+    // While on (the MUD servers' standard format), a line the client writes itself starts
+    // on a row of its own: a last line left open by the server is closed with CR LF first.
+    void setClosingOpenLines(bool on) { m_closingOpenLines = on; }
+    // The server's text left the last line without its end (a prompt, or a line whose
+    // rest is still to come).
+    bool lastLineOpen() const;
     void replace(std::string_view text);
 
     int addObserver(Observer observer);
@@ -80,6 +86,9 @@ private:
 
     ByteStore m_store;
     bool m_outOfMemory = false;
+    bool m_closingOpenLines = false;
+    // The last write was received text, not a line of the client's own or a replace().
+    bool m_lastReceived = false;
     std::vector<Range> m_utf8Ranges;
     ColourRuns m_colours;
     std::vector<std::pair<int, Observer>> m_observers;

@@ -23,6 +23,20 @@ void removeIacNopUnlessFirst(const Screen& screen, std::string& batch) {
     }
 }
 
+void catchLinks(std::string_view text, Clipboard& clipboard, TextEncoding encoding) {
+    if (!hasLinkTrigger(text)) {
+        return;
+    }
+    for (auto marker : kLinkMarkers) {
+        if (auto word = lastWordWith(text, marker)) {
+            clipboard.Clear();
+            // A clipboard held by another program keeps its old text; the text still
+            // reaches the screen.
+            clipboard.SetText(*word, encoding);
+        }
+    }
+}
+
 void processIncomingText(Screen& screen, std::string batch, Clipboard& clipboard,
                          const ReplySettings& reply, const LineSender& send, TextEncoding encoding,
                          AttributeChanges* colours) {
@@ -35,16 +49,7 @@ void processIncomingText(Screen& screen, std::string batch, Clipboard& clipboard
         }
         return;
     }
-    if (hasLinkTrigger(batch)) {
-        for (auto marker : kLinkMarkers) {
-            if (auto word = lastWordWith(batch, marker)) {
-                clipboard.Clear();
-                // A clipboard held by another program keeps its old text; the batch
-                // still reaches the screen.
-                clipboard.SetText(*word, encoding);
-            }
-        }
-    }
+    catchLinks(batch, clipboard, encoding);
     if (colours == nullptr) {
         if (!opensUnformatted(batch)) {
             batch = FormatBatch(batch, encoding);

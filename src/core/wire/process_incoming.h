@@ -18,6 +18,10 @@ using LineSender = std::function<void(std::string_view line)>;
 // batch as received.
 void removeIacNopUnlessFirst(const Screen& screen, std::string& batch);
 
+// The link catcher's four passes over received text, in order; each may set the
+// clipboard.
+void catchLinks(std::string_view text, Clipboard& clipboard, TextEncoding encoding);
+
 // A received batch's text on its way to the screen: link catching, formatting (unless the batch
 // opens with "!", "%" or '"'), the append in the given encoding, and last the auto-reply's lines
 // handed to send. An empty screen takes the batch as received.

@@ -1,22 +1,62 @@
 #include "core/wire/receive_pipeline.h"
 
+#include "core/wire/rule_pass.h"
+#include "core/wire/standard_text.h"
+
 #include <utility>
 
 namespace vesk {
 
-ReceivePipeline::ReceivePipeline(Screen& screen, Clipboard& clipboard)
-    : m_screen(screen), m_clipboard(clipboard) {}
+// Hands the inflating reader's pieces of text on to the later stages.
+class ReceivePipeline::TextSink : public ReadSink {
+public:
+    TextSink(ReceivePipeline& pipeline, const ReplySettings& reply, const LineSender& send)
+        : m_pipeline(pipeline), m_reply(reply), m_send(send) {}
 
-void ReceivePipeline::restart(TextEncoding encoding) {
+    void text(std::string text) override { m_pipeline.show(std::move(text), m_reply, m_send); }
+    void event(TelnetReader::Event event) override {
+        // A prompt's text went on as a piece of its own, which the contract's format
+        // ends as a line already.
+        if (event == TelnetReader::Event::ServerStatus) {
+            m_pipeline.showServerStatus();
+        } else if (event == TelnetReader::Event::PromptEnd) {
+            m_pipeline.endPrompt(m_reply, m_send);
+        }
+    }
+
+private:
+    ReceivePipeline& m_pipeline;
+    const ReplySettings& m_reply;
+    const LineSender& m_send;
+};
+
+ReceivePipeline::ReceivePipeline(Screen& screen, Clipboard& clipboard, Inflater* inflater)
+    : m_screen(screen), m_clipboard(clipboard), m_inflater(inflater) {}
+
+void ReceivePipeline::restart(TextEncoding encoding, TelnetTerminal terminal) {
     m_encoding = encoding;
-    m_telnetReader.reset();
+    terminal.encoding = encoding;
+    terminal.compression = m_inflater != nullptr;
+    m_terminal = terminal;
+    m_telnetReader.reset(m_terminal);
+    m_inflatingReader.reset();
+    m_serverStatusShown = false;
     m_utf8Decoder.reset();
     m_ansiReader.reset();
+    m_standardIncoming.reset();
+}
+
+void ReceivePipeline::setStandardFormat(bool on) {
+    if (on != m_standardFormat) {
+        m_standardFormat = on;
+        m_standardIncoming.reset();
+    }
 }
 
 void ReceivePipeline::setTelnet(bool on) {
     m_telnet = on;
-    m_telnetReader.reset();
+    m_telnetReader.reset(m_terminal);
+    m_inflatingReader.reset();
 }
 
 void ReceivePipeline::setColours(bool on) {
@@ -26,17 +66,33 @@ void ReceivePipeline::setColours(bool on) {
     }
 }
 
-void ReceivePipeline::receive(std::string batch, const ReplySettings& reply, const LineSender& send,
+void ReceivePipeline::setLineRules(LineRules* rules, AlertSink* alerts, HiddenLines hidden) {
+    m_rules = rules;
+    m_alerts = alerts;
+    m_hidden = std::move(hidden);
+}
+
+bool ReceivePipeline::receive(std::string batch, const ReplySettings& reply, const LineSender& send,
                               std::string& replies) {
     if (m_telnet) {
-        batch = m_telnetReader.read(batch, replies);
+        TextSink sink(*this, reply, send);
+        return m_inflatingReader.read(batch, replies, sink);
+    }
+    // The telnet reader leaves an IAC IAC 241 as the text "\xFF\xF1"; this step would
+    // take it out.
+    removeIacNopUnlessFirst(m_screen, batch);
+    show(std::move(batch), reply, send);
+    return true;
+}
+
+void ReceivePipeline::show(std::string batch, const ReplySettings& reply, const LineSender& send) {
+    if (m_standardFormat) {
+        auto read = readStandardText(batch);
+        m_bells += read.bells;
+        batch = std::move(read.text);
         if (batch.empty()) {
             return;
         }
-    } else {
-        // The telnet reader leaves an IAC IAC 241 as the text "\xFF\xF1"; this step
-        // would take it out.
-        removeIacNopUnlessFirst(m_screen, batch);
     }
     const ReplySettings* replyUsed = &reply;
     if (m_encoding == TextEncoding::Utf8) {
@@ -48,16 +104,54 @@ void ReceivePipeline::receive(std::string batch, const ReplySettings& reply, con
             replyUsed = &utf8Reply(reply);
         }
     }
-    if (!m_colours) {
-        processIncomingText(m_screen, std::move(batch), m_clipboard, *replyUsed, send, m_encoding);
+    if (m_colours) {
+        m_ansiReader.read(batch, m_changes);
+        if (batch.empty()) {
+            return;
+        }
+    }
+    showLines(std::move(batch), *replyUsed, send);
+}
+
+void ReceivePipeline::showLines(std::string batch, const ReplySettings& reply,
+                                const LineSender& send) {
+    if (m_standardFormat) {
+        m_standardIncoming.receive(m_screen, batch, m_clipboard, reply, send, m_encoding,
+                                   m_colours ? &m_changes : nullptr);
         return;
     }
-    m_ansiReader.read(batch, m_changes);
-    if (batch.empty()) {
+    // An empty screen takes the batch as received, rules or not.
+    if (m_rules == nullptr || !m_rules->active() || m_screen.empty()) {
+        processIncomingText(m_screen, std::move(batch), m_clipboard, reply, send, m_encoding,
+                            m_colours ? &m_changes : nullptr);
         return;
     }
-    processIncomingText(m_screen, std::move(batch), m_clipboard, *replyUsed, send, m_encoding,
-                        &m_changes);
+    m_hiddenText.clear();
+    const bool coloured =
+        applyLineRules(*m_rules, batch, m_encoding, m_changes, m_colours, m_hiddenText, m_alerts);
+    processIncomingText(m_screen, std::move(batch), m_clipboard, reply, send, m_encoding,
+                        coloured ? &m_changes : nullptr);
+    if (!m_hiddenText.empty() && m_hidden) {
+        m_hidden(m_hiddenText, m_encoding);
+    }
+    m_rules->batchShown();
+}
+
+void ReceivePipeline::endPrompt(const ReplySettings& reply, const LineSender& send) {
+    // In the standard format a prompt would stay the open line; the text after it starts
+    // a new one.
+    if (m_standardFormat) {
+        m_standardIncoming.receive(m_screen, kCrLf, m_clipboard, reply, send, m_encoding);
+    }
+}
+
+void ReceivePipeline::showServerStatus() {
+    if (std::exchange(m_serverStatusShown, true)) {
+        return;
+    }
+    for (const auto& line : serverStatus().statusLines(m_encoding, m_terminal.tls)) {
+        PrintStatus(m_screen, line);
+    }
 }
 
 const ReplySettings& ReceivePipeline::utf8Reply(const ReplySettings& reply) {

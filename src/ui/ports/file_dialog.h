@@ -12,6 +12,11 @@ public:
     // Offers the proposed name; nullopt when the user cancels.
     virtual std::optional<std::filesystem::path>
     askSaveFileName(const std::filesystem::path& proposed) = 0;
+    // An existing file to read, from `folder` on; nullopt when the user cancels.
+    virtual std::optional<std::filesystem::path>
+    askOpenFileName(const std::filesystem::path& /*folder*/) {
+        return std::nullopt;
+    }
 };
 
 } // namespace vesk

@@ -375,6 +375,10 @@ void ScreenView::paintLiveEnd(QPainter& painter, const QRect& area) const {
     }
 }
 
+int ScreenView::visibleRows() const {
+    return std::max(1, viewport()->height() / std::max(1, m_metrics.lineHeight()));
+}
+
 void ScreenView::resizeEvent(QResizeEvent* event) {
     const bool wasAtEnd = atEnd();
     QAbstractScrollArea::resizeEvent(event);

@@ -81,6 +81,8 @@ public:
     void ensureVisible(std::size_t offset);
     // The offset where the top visible row starts.
     std::size_t firstVisibleOffset() const;
+    // How many whole rows the view shows at once.
+    int visibleRows() const;
 
     // Every match of the pattern is highlighted; an empty pattern highlights nothing.
     void setHighlight(const FoldedPattern& pattern);

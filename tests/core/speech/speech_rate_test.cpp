@@ -8,7 +8,7 @@
 namespace vesk {
 namespace {
 
-TEST(ParseSpeechRate, ReadsPointOrCommaAndKeepsToTheRange) {
+TEST(parseSpeechRate, ReadsPointOrCommaAndKeepsToTheRange) {
     const struct {
         std::optional<std::string> stored;
         double rate;
@@ -17,7 +17,7 @@ TEST(ParseSpeechRate, ReadsPointOrCommaAndKeepsToTheRange) {
         {"-7.5", -1},      {"", 0},      {"veloce", 0},    {"0.5x", 0}, {"nan", 0},
     };
     for (const auto& c : cases) {
-        EXPECT_DOUBLE_EQ(ParseSpeechRate(c.stored), c.rate) << c.stored.value_or("(none)");
+        EXPECT_DOUBLE_EQ(parseSpeechRate(c.stored), c.rate) << c.stored.value_or("(none)");
     }
 }
 

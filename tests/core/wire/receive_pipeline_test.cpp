@@ -72,11 +72,39 @@ TEST_F(ReceivePipelineTest, WithEveryOptionOffIsProcessIncoming) {
 
 TEST_F(ReceivePipelineTest, TelnetReaderRunsInsteadOfTheNopRemoval) {
     m_pipeline.setTelnet(true);
-    EXPECT_EQ(receive("\xFF\xFD\x18"), "\xFF\xFC\x18");
+    EXPECT_EQ(receive("\xFF\xFD\x27"), "\xFF\xFC\x27");
     // Emptied by the reader: not passed on, the screen not even told.
     EXPECT_EQ(m_changes, 0);
     EXPECT_EQ(receive("Vedi \xFF\xFF\xF1\xFF\xF1.\r\n"), "");
     EXPECT_EQ(shown(), "Vedi \xFF\xF1.\r\n");
+}
+
+// The text before a prompt's end is a batch of its own, so the text after it starts a row;
+// a prompt alone reads as it always has.
+TEST_F(ReceivePipelineTest, PromptEndStartsANewLine) {
+    m_pipeline.setTelnet(true);
+    receive("Nome: \xFF\xF9ok\r\n");
+    receive("Password: \xFF\xEF");
+    receive("Fatto\r\n\xFF\xF9");
+    EXPECT_EQ(shown(), "Nome: \r\nok\r\nPassword: \r\nFatto\r\n");
+}
+
+TEST_F(ReceivePipelineTest, ServerStatusIsShownOncePerConnection) {
+    const std::string status = "\xFF\xFA\x46\x01NAME\x02Terre\x01PLAYERS\x02"
+                               "5\x01TLS\x02"
+                               "4443\xFF\xF0";
+    m_pipeline.setTelnet(true);
+    EXPECT_EQ(receive("Ciao\r\n\xFF\xFB\x46" + status + "Benvenuto\r\n" + status), "\xFF\xFD\x46");
+    Screen expected("x\r\nCiao\r\n");
+    PrintStatus(expected, "Gioco: Terre, 5 giocatori");
+    PrintStatus(expected, "Il gioco offre una connessione cifrata sulla porta 4443.");
+    expected.append("Benvenuto\r\n");
+    EXPECT_EQ(m_screen.text(), expected.text());
+
+    m_pipeline.restart(TextEncoding::Windows1252, TelnetTerminal{.tls = true});
+    receive("\xFF\xFB\x46" + status);
+    PrintStatus(expected, "Gioco: Terre, 5 giocatori");
+    EXPECT_EQ(m_screen.text(), expected.text());
 }
 
 TEST_F(ReceivePipelineTest, Utf8IsDecodedWholeAndMarked) {

@@ -1,5 +1,7 @@
 #include "core/wire/telnet_codes.h"
 #include "core/wire/telnet_reader.h"
+#include "support/cuts.h"
+#include "support/telnet_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,23 +11,7 @@
 namespace vesk {
 namespace {
 
-// The bytes, spelled as the protocol names them.
-const std::string IAC = "\xFF";
-const std::string DONT = "\xFE";
-const std::string DO = "\xFD";
-const std::string WONT = "\xFC";
-const std::string WILL = "\xFB";
-const std::string SB = "\xFA";
-const std::string SE = "\xF0";
-const std::string GA = "\xF9";
-const std::string NOP = "\xF1";
-const std::string EOR_ = "\xEF";
-const std::string ECHO_ = "\x01";
-const std::string SGA = "\x03";
-const std::string TTYPE = "\x18";
-const std::string NAWS = "\x1F";
-const std::string CHARSET = "\x2A";
-const std::string EOR_OPT = "\x19";
+using namespace test::telnet_bytes;
 
 struct Case {
     const char* name;
@@ -56,16 +42,7 @@ class TelnetRead : public testing::TestWithParam<Case> {};
 // Whole, cut at every point, and byte by byte: always the same text and answers.
 TEST_P(TelnetRead, GivesTheTextAndAnswersWhereverTheBatchesSplit) {
     const auto& c = GetParam();
-    std::vector<std::vector<std::string>> splits{{c.in}};
-    for (std::size_t at = 0; at <= c.in.size(); ++at) {
-        splits.push_back({c.in.substr(0, at), c.in.substr(at)});
-    }
-    std::vector<std::string> bytes;
-    for (char b : c.in) {
-        bytes.emplace_back(1, b);
-    }
-    splits.push_back(bytes);
-    for (const auto& pieces : splits) {
+    for (const auto& pieces : test::cutsOf(c.in)) {
         SCOPED_TRACE(testing::Message()
                      << "first piece " << pieces.front().size() << " of " << pieces.size());
         const auto outcome = readInPieces(pieces);
@@ -93,9 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
                  DO + NAWS + IAC + DO + "\x27" + IAC + WILL + CHARSET + IAC + DO + CHARSET +
                  "Welcome to TinyMUX\r\n",
              "Welcome to TinyMUX\r\n",
-             IAC + DONT + EOR_OPT + IAC + WONT + EOR_OPT + IAC + WONT + SGA + IAC + WONT + TTYPE +
-                 IAC + WONT + NAWS + IAC + WONT + "\x27" + IAC + DONT + CHARSET + IAC + WONT +
-                 CHARSET},
+             IAC + DO + EOR_OPT + IAC + WONT + EOR_OPT + IAC + WONT + SGA + IAC + WILL + TTYPE +
+                 IAC + WILL + NAWS + IAC + SB + NAWS + std::string("\0P\0\x18", 4) + IAC + SE +
+                 IAC + WONT + "\x27" + IAC + DO + CHARSET + IAC + WILL + CHARSET},
         Case{"WillEchoAndSgaAccepted", IAC + WILL + ECHO_ + IAC + WILL + SGA, "",
              IAC + DO + ECHO_ + IAC + DO + SGA, true},
         Case{"WontEchoEndsIt", "Password: " + IAC + WILL + ECHO_ + IAC + WONT + ECHO_ + "\r\n",
@@ -106,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"RepeatsAreAnsweredOnce",
              IAC + WILL + ECHO_ + IAC + WILL + ECHO_ + IAC + DO + TTYPE + IAC + DO + TTYPE + IAC +
                  WILL + CHARSET + IAC + WILL + CHARSET,
-             "", IAC + DO + ECHO_ + IAC + WONT + TTYPE + IAC + DONT + CHARSET, true},
+             "", IAC + DO + ECHO_ + IAC + WILL + TTYPE + IAC + DO + CHARSET, true},
         Case{"WontAndDontInStateNoAreNotAnswered",
              IAC + WONT + ECHO_ + IAC + DONT + TTYPE + IAC + WONT + CHARSET, "", ""},
         Case{"DoEchoIsRefused", IAC + DO + ECHO_, "", IAC + WONT + ECHO_},
@@ -141,7 +118,7 @@ TEST(TelnetReaderReset, ForgetsTheOptionsAndAHalfReadSequence) {
     replies.clear();
     // Text again, and a new connection's requests answered afresh.
     EXPECT_EQ(reader.read("x" + IAC + DO + TTYPE, replies), "x");
-    EXPECT_EQ(replies, IAC + WONT + TTYPE);
+    EXPECT_EQ(replies, IAC + WILL + TTYPE);
 }
 
 TEST(doubleIac, DoublesEveryByte255Alone) {

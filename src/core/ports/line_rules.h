@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/text/text_attributes.h"
+#include "core/text/text_encoding.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk {
+
+// What the player's rules make of one line the game sent.
+struct LineVerdict {
+    struct Highlight {
+        std::size_t begin = 0; // bytes of the line
+        std::size_t end = 0;
+        TermColour colour = kDefaultColour;
+    };
+    bool hide = false; // neither shown nor spoken; the running log still has it
+    std::vector<Highlight> highlights;
+    std::vector<std::string> alerts; // spoken instead of the line, UTF-8
+
+    bool empty() const { return !hide && highlights.empty() && alerts.empty(); }
+    void clear() {
+        hide = false;
+        highlights.clear();
+        alerts.clear();
+    }
+};
+
+// The player's rules, as the receiving side sees them (the rules engine outside the core
+// implements this).
+class LineRules {
+public:
+    virtual ~LineRules() = default;
+    // Whether any rule could act: when not, lines are not even cut out for them.
+    virtual bool active() const = 0;
+    // A whole line of received text, without its line end, in the link's encoding.
+    virtual void matchLine(std::string_view line, TextEncoding encoding, LineVerdict& verdict) = 0;
+    // The batch whose lines were matched is on the screen: what the rules send goes now.
+    virtual void batchShown() = 0;
+    // Whether any alias could act on a typed command or a macro line.
+    virtual bool expandsCommands() const = 0;
+    // The commands that a command (Windows-1252) stands for through the player's aliases:
+    // itself when none applies; none when it may not go out (the rules said why).
+    virtual std::vector<std::string> expandCommand(std::string_view command) = 0;
+    // The same for a command typed in UTF-8 (for a UTF-8 link): the commands in UTF-8.
+    virtual std::vector<std::string> expandUnicodeCommand(std::string_view command) = 0;
+};
+
+// Where the spoken alerts go: the speech reader.
+class AlertSink {
+public:
+    virtual ~AlertSink() = default;
+    // `rows` is the line as the screen will show it (its rows, each ending with CR LF):
+    // its own reading is replaced by the alerts.
+    virtual void alert(std::string_view rows, TextEncoding encoding,
+                       const std::vector<std::string>& alerts) = 0;
+};
+
+} // namespace vesk

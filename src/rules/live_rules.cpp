@@ -1,0 +1,112 @@
+#include "rules/live_rules.h"
+
+#include "core/text/cp1252.h"
+#include "core/text/utf8_text.h"
+#include "rules/well_formed_utf8.h"
+
+namespace vesk {
+
+std::string cp1252FromUtf8(std::string_view text) {
+    std::string scratch;
+    const std::string_view wellFormed = wellFormedUtf8(text, scratch);
+    std::u16string wide;
+    wide.reserve(wellFormed.size());
+    for (std::size_t at = 0; at < wellFormed.size();) {
+        const Utf8Char c = utf8CharAt(wellFormed, at);
+        if (c.code > 0xFFFF) {
+            wide += static_cast<char16_t>(0xD800 + ((c.code - 0x10000) >> 10));
+            wide += static_cast<char16_t>(0xDC00 + ((c.code - 0x10000) & 0x3FF));
+        } else {
+            wide += static_cast<char16_t>(c.code);
+        }
+        at += c.size;
+    }
+    return encodeCp1252(wide);
+}
+
+LiveRules::LiveRules(Parts parts) : m_parts(std::move(parts)), m_guard(m_parts.clock) {}
+
+void LiveRules::setEngine(RuleEngine engine) {
+    m_engine = std::move(engine);
+    m_guard.resetRules();
+    m_pending.clear();
+}
+
+void LiveRules::matchLine(std::string_view line, TextEncoding encoding, LineVerdict& verdict) {
+    if (!active()) {
+        return;
+    }
+    const bool cp1252 = encoding == TextEncoding::Windows1252;
+    if (cp1252) {
+        m_utf8Line = utf8FromCp1252(line);
+    }
+    m_engine.matchLine(cp1252 ? std::string_view(m_utf8Line) : line, m_world, m_outcome);
+    const std::vector<Rule>& rules = m_engine.book().rules;
+    for (RuleFiring& firing : m_outcome.firings) {
+        const Rule& rule = rules[firing.rule];
+        verdict.hide = verdict.hide || rule.hide;
+        if (rule.highlight) {
+            // The engine's offsets are in its UTF-8 line; a Windows-1252 line has one
+            // byte a character, and a UTF-8 line from the decoder is the engine's own.
+            const auto offset = [&](std::size_t at) {
+                return cp1252 ? utf8Characters(m_outcome.line.substr(0, at)) : at;
+            };
+            verdict.highlights.push_back(
+                {offset(firing.matchBegin), offset(firing.matchEnd), *rule.highlight});
+        }
+        if (firing.speech) {
+            verdict.alerts.push_back(std::move(*firing.speech));
+        }
+        for (std::string& command : firing.commands) {
+            m_pending.push_back({firing.rule, std::move(command)});
+        }
+    }
+}
+
+void LiveRules::batchShown() {
+    // Taken first: sending may bring new lines in tests that answer at once.
+    std::vector<Pending> pending = std::move(m_pending);
+    m_pending.clear();
+    for (const Pending& command : pending) {
+        if (m_engine.suspended(command.rule)) {
+            continue;
+        }
+        const auto verdict =
+            m_guard.admitRule(command.rule, m_engine.book().rules[command.rule].name);
+        if (verdict.suspendRule) {
+            m_engine.suspend(command.rule);
+        }
+        if (verdict.status) {
+            m_parts.status(*verdict.status);
+        }
+        if (verdict.send) {
+            for (const std::string& expanded : expandUtf8(command.command)) {
+                m_parts.send(cp1252FromUtf8(expanded));
+            }
+        }
+    }
+}
+
+std::vector<std::string> LiveRules::expandUtf8(std::string_view command) {
+    if (!m_enabled) {
+        return {std::string(command)};
+    }
+    AliasExpansion expansion = m_engine.expandAliases(command, m_world);
+    if (expansion.refusal) {
+        m_parts.status(*expansion.refusal);
+    }
+    return std::move(expansion.commands);
+}
+
+std::vector<std::string> LiveRules::expandCommand(std::string_view command) {
+    if (!m_enabled || m_engine.book().aliases.empty()) {
+        return {std::string(command)};
+    }
+    std::vector<std::string> commands = expandUtf8(utf8FromCp1252(command));
+    for (std::string& expanded : commands) {
+        expanded = cp1252FromUtf8(expanded);
+    }
+    return commands;
+}
+
+} // namespace vesk

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/ports/line_rules.h"
+#include "rules/clock.h"
+#include "rules/command_guard.h"
+#include "rules/rule_engine.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk {
+
+// The rules of the rules file at work in the client: they match received lines, send
+// through the runaway guard once the line is shown, and expand commands through the
+// aliases. Texts cross in Windows-1252 or the link's encoding; the engine reads UTF-8.
+class LiveRules final : public LineRules {
+public:
+    struct Parts {
+        const Clock& clock;
+        // A status line for the transcript, UTF-8.
+        std::function<void(std::string_view message)> status;
+        // A command as typed (Windows-1252), after the aliases.
+        std::function<void(std::string_view command)> send;
+    };
+    explicit LiveRules(Parts parts);
+
+    // New rules in force: the runaway guard starts afresh with them.
+    void setEngine(RuleEngine engine);
+    const RuleEngine& engine() const { return m_engine; }
+    // "Regole attive": off, nothing matches, aliases included.
+    void setEnabled(bool on) { m_enabled = on; }
+    bool enabled() const { return m_enabled; }
+    // The world connected to, for rules tied to one; empty when none.
+    void setWorld(std::string world) { m_world = std::move(world); }
+
+    // LineRules
+    bool active() const override { return m_enabled && !m_engine.book().rules.empty(); }
+    bool expandsCommands() const override { return m_enabled && !m_engine.book().aliases.empty(); }
+    void matchLine(std::string_view line, TextEncoding encoding, LineVerdict& verdict) override;
+    void batchShown() override;
+    std::vector<std::string> expandCommand(std::string_view command) override;
+    std::vector<std::string> expandUnicodeCommand(std::string_view command) override {
+        return expandUtf8(command);
+    }
+
+private:
+    std::vector<std::string> expandUtf8(std::string_view command);
+
+    Parts m_parts;
+    RuleEngine m_engine;
+    CommandGuard m_guard;
+    bool m_enabled = true;
+    std::string m_world;
+    LineOutcome m_outcome;
+    std::string m_utf8Line;
+    struct Pending {
+        std::size_t rule;
+        std::string command; // UTF-8
+    };
+    std::vector<Pending> m_pending;
+};
+
+// UTF-8 text in Windows-1252; a character the code page lacks becomes '?', as typing it
+// would.
+std::string cp1252FromUtf8(std::string_view text);
+
+} // namespace vesk

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vesk {
+
+// A pattern for Vectorscan's pass that matches every line the PCRE2 pattern matches, and
+// perhaps more, without Unicode properties, which make Vectorscan's compiling slow (most
+// of a second for each \w): \w, \d and \s also take every character past ASCII, and word
+// boundaries are left out. nullopt when the pattern needs Unicode properties in Vectorscan
+// too (\p, \X, POSIX classes, caseless matching, quoting, verbs).
+std::optional<std::string> asciiPrefilter(std::string_view pattern);
+
+} // namespace vesk

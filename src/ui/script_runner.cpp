@@ -1,0 +1,59 @@
+#include "ui/script_runner.h"
+
+#include <QString>
+
+namespace vesk {
+namespace {
+
+constexpr int kSettleMilliseconds = 200;
+
+QString qtPath(const std::filesystem::path& path) {
+    return QString::fromStdU16String(path.u16string());
+}
+
+} // namespace
+
+ScriptRunner::ScriptRunner(Session& session, SpeechReader& speech, std::filesystem::path folder,
+                           std::size_t memoryLimit, QObject* parent)
+    : QObject(parent), m_host(session, speech), m_timers(this),
+      m_scripts(ScriptsParts{std::move(folder), memoryLimit, m_clock, m_host, m_timers}) {
+    m_timers.setFired([this](int id) { m_scripts.timerFired(id); });
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(kSettleMilliseconds);
+    connect(&m_settle, &QTimer::timeout, this, [this] {
+        watch();
+        m_scripts.reload();
+    });
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &ScriptRunner::changed);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &ScriptRunner::changed);
+}
+
+void ScriptRunner::start() {
+    watch();
+    m_scripts.reload();
+}
+
+bool ScriptRunner::prepareScriptFile() {
+    const bool made = m_scripts.createScriptFile();
+    watch();
+    return made;
+}
+
+void ScriptRunner::watch() {
+    // A file replaced by a rename leaves the watcher: it is taken up again each time.
+    const std::filesystem::path file = m_scripts.scriptFile();
+    for (const auto& path : {file.parent_path(), file, m_scripts.worldFile()}) {
+        std::error_code error;
+        if (!path.empty() && std::filesystem::exists(path, error) &&
+            !m_watcher.files().contains(qtPath(path)) &&
+            !m_watcher.directories().contains(qtPath(path))) {
+            m_watcher.addPath(qtPath(path));
+        }
+    }
+}
+
+void ScriptRunner::changed() {
+    m_settle.start();
+}
+
+} // namespace vesk
