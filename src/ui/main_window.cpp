@@ -294,6 +294,7 @@ World MainWindow::toolOptions() const {
     options.encoding = m_settings.encoding();
     options.ansiColours = m_settings.ansiColours();
     options.recordSession = m_settings.recordSession();
+    options.standardText = m_settings.standardFormat();
     return options;
 }
 
@@ -324,6 +325,9 @@ void MainWindow::showOptions(const World& options) {
     }
     if (mark(m_logAction, options.recordSession)) {
         toggleLog();
+    }
+    if (mark(m_standardFormat, options.standardText)) {
+        toggleStandardFormat();
     }
 }
 
