@@ -15,7 +15,10 @@ class QTcpSocket;
 
 namespace vesk {
 
-// The client connection over QTcpSocket. Every event is queued and handed over from
+class TcpConnector;
+
+// The client connection over QTcpSocket, on a descriptor that TcpConnector connected so
+// that a failure to connect keeps its system cause. Every event is queued and handed over from
 // the event loop, one per turn, so no handler runs inside the call that caused it; our
 // own Close() drops whatever is still queued. Received bytes are drained from Qt before
 // a close or an error is queued, so the data always comes first.
@@ -52,6 +55,12 @@ private:
     void scheduleDelivery();
     void deliverNext();
 
+    void onDescriptorConnected(qintptr descriptor);
+    void onConnectFailed(QAbstractSocket::SocketError error, int systemError);
+    // The attempt ended and handed over its outcome.
+    void releaseConnector();
+    // Abandons the connection attempt under way, if any.
+    void dropConnector();
     void onStateChanged(QAbstractSocket::SocketState state);
     void onConnected();
     void onReadyRead();
@@ -69,6 +78,8 @@ private:
     std::int32_t m_port = 0;
     int m_state = kSocketClosed;
 
+    // The connection attempt, until it hands its descriptor to m_socket.
+    TcpConnector* m_connector = nullptr;
     QTcpSocket* m_socket = nullptr;
     PeerResetProbe m_resetProbe;
     std::string m_received;
