@@ -30,6 +30,8 @@ testing=(
     g++-mingw-w64-x86-64 wine wine64
     # The accessibility test: a display, the accessibility bus and an AT-SPI client.
     xvfb dbus-daemon at-spi2-core python3-pyatspi
+    # Orca itself reads the client in one of them; its voice plays into ALSA's null device.
+    orca
     desktop-file-utils appstream lintian file
     netcat-openbsd
     tinymux

@@ -44,6 +44,16 @@ void FixedDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
+void FixedDialog::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    // Only the player's own choice in the dialog hides it: the window below takes the
+    // keyboard back even where no window manager hands it back (a bare X server), so that
+    // keys, and a screen reader, reach the client again.
+    if (parentWidget() != nullptr) {
+        parentWidget()->window()->activateWindow();
+    }
+}
+
 void FixedDialog::centreOnScreen() {
     const QScreen* target = screen();
     if (target == nullptr) {

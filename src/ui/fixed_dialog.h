@@ -31,6 +31,7 @@ protected:
     void centreOnScreen();
     TextFit& textFit();
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     Twips m_twips;
