@@ -7,8 +7,6 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <unistd.h>
-
 #include <utility>
 
 namespace vesk {
@@ -22,7 +20,8 @@ constexpr qint64 kReadAhead = qint64{1} << 20;
 
 } // namespace
 
-QtSocket::QtSocket(QObject* parent) : QObject(parent) {}
+QtSocket::QtSocket(std::chrono::milliseconds connectTimeout, QObject* parent)
+    : QObject(parent), m_connectTimeout(connectTimeout) {}
 
 QtSocket::~QtSocket() = default;
 
@@ -39,7 +38,7 @@ void QtSocket::Connect() {
         post({EventKind::Error, socket_error::kPortNotSupported});
         return;
     }
-    m_connector = new TcpConnector(this);
+    m_connector = new TcpConnector(m_connectTimeout, this);
     connect(m_connector, &TcpConnector::hostFound, this, [this] { m_state = kSocketConnecting; });
     connect(m_connector, &TcpConnector::connected, this, &QtSocket::onDescriptorConnected);
     connect(m_connector, &TcpConnector::failed, this, &QtSocket::onConnectFailed);
@@ -56,7 +55,7 @@ void QtSocket::onDescriptorConnected(qintptr descriptor) {
     connect(m_socket, &QAbstractSocket::disconnected, this, &QtSocket::onDisconnected);
     connect(m_socket, &QAbstractSocket::errorOccurred, this, &QtSocket::onErrorOccurred);
     if (!m_socket->setSocketDescriptor(descriptor)) {
-        ::close(static_cast<int>(descriptor));
+        // Qt has closed the descriptor, or it was no longer open.
         endConnection(kSocketError, {EventKind::Error, winsockErrorNumber(m_socket->error())});
         return;
     }
@@ -207,6 +206,8 @@ void QtSocket::onErrorOccurred(QAbstractSocket::SocketError error) {
         endConnection(kSocketClosing, {EventKind::Close});
         return;
     }
+    // Once connected, Qt names a timeout by its kind; what it calls a network error has no
+    // cause that the error table tells apart.
     endConnection(kSocketError, {EventKind::Error, winsockErrorNumber(error)});
 }
 

@@ -6,6 +6,7 @@
 #include <QAbstractSocket>
 #include <QObject>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -18,15 +19,20 @@ namespace vesk {
 class TcpConnector;
 
 // The client connection over QTcpSocket, on a descriptor that TcpConnector connected so
-// that a failure to connect keeps its system cause. Every event is queued and handed over from
-// the event loop, one per turn, so no handler runs inside the call that caused it; our
-// own Close() drops whatever is still queued. Received bytes are drained from Qt before
-// a close or an error is queued, so the data always comes first.
+// that a failure to connect keeps its system cause. Every event is queued and handed over
+// from the event loop, one per turn, so no handler runs inside the call that caused it;
+// our own Close() drops whatever is still queued. Received bytes are drained from Qt
+// before a close or an error is queued, so the data always comes first.
 class QtSocket : public QObject, public Socket {
     Q_OBJECT
 
 public:
-    explicit QtSocket(QObject* parent = nullptr);
+    // QTcpSocket's own limit for each address of the host.
+    static constexpr std::chrono::milliseconds kConnectTimeout{30000};
+
+    // connectTimeout: how long each address of the host may take to answer.
+    explicit QtSocket(std::chrono::milliseconds connectTimeout = kConnectTimeout,
+                      QObject* parent = nullptr);
     ~QtSocket() override;
 
     void setEvents(SocketEvents* events) override;
@@ -73,6 +79,7 @@ private:
     // Stops listening to the current QTcpSocket and hands it over, or nullptr.
     QTcpSocket* detach();
 
+    std::chrono::milliseconds m_connectTimeout;
     SocketEvents* m_events = nullptr;
     std::string m_host;
     std::int32_t m_port = 0;

@@ -85,6 +85,10 @@ QAbstractSocket::SocketError connectErrorKind(int systemError, ConnectStage stag
     case EACCES:
     case EPERM:
         return QAbstractSocket::SocketAccessError;
+    case EAGAIN:
+        // No local port left: only connect() itself says so.
+        return stage == ConnectStage::AtOnce ? QAbstractSocket::UnfinishedSocketOperationError
+                                             : QAbstractSocket::ConnectionRefusedError;
     default:
         // An attempt that had started and failed for no named cause reads as refused.
         return stage == ConnectStage::UnderWay ? QAbstractSocket::ConnectionRefusedError

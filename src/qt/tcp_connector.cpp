@@ -18,9 +18,6 @@ namespace vesk {
 
 namespace {
 
-// QTcpSocket's own limit for one address, after which it reports a timeout.
-constexpr int kAttemptTimeoutMs = 30000;
-
 struct SocketAddress {
     sockaddr_storage storage{};
     socklen_t size = 0;
@@ -68,7 +65,8 @@ int newNonBlockingSocket(int family) {
 
 } // namespace
 
-TcpConnector::TcpConnector(QObject* parent) : QObject(parent) {
+TcpConnector::TcpConnector(std::chrono::milliseconds attemptTimeout, QObject* parent)
+    : QObject(parent), m_attemptTimeout(attemptTimeout) {
     m_attemptTimer.setSingleShot(true);
     connect(&m_attemptTimer, &QTimer::timeout, this, &TcpConnector::onTimedOut);
 }
@@ -79,24 +77,32 @@ TcpConnector::~TcpConnector() {
 
 void TcpConnector::connectToHost(const QString& host, quint16 port) {
     m_port = port;
+    // An address needs no lookup: the attempt starts at once, as in QTcpSocket.
+    if (QHostAddress address; address.setAddress(host)) {
+        startConnecting({address});
+        return;
+    }
     // The result never reaches a connector deleted before it.
     QHostInfo::lookupHost(host, this, &TcpConnector::onLookedUp);
 }
 
 void TcpConnector::onLookedUp(const QHostInfo& info) {
-    m_addresses = info.addresses();
-    if (info.error() != QHostInfo::NoError || m_addresses.isEmpty()) {
+    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
         emit failed(QAbstractSocket::HostNotFoundError, 0);
         return;
     }
+    startConnecting(info.addresses());
+}
+
+void TcpConnector::startConnecting(QList<QHostAddress> addresses) {
+    m_addresses = std::move(addresses);
     emit hostFound();
     tryNextAddress();
 }
 
 void TcpConnector::tryNextAddress() {
     while (!m_addresses.isEmpty()) {
-        const QHostAddress address = m_addresses.takeFirst();
-        const SocketAddress target = socketAddress(address, m_port);
+        const SocketAddress target = socketAddress(m_addresses.takeFirst(), m_port);
         m_descriptor = newNonBlockingSocket(target.storage.ss_family);
         if (m_descriptor < 0) {
             m_systemError = errno;
@@ -114,15 +120,8 @@ void TcpConnector::tryNextAddress() {
         }
         if (errno == EINPROGRESS) {
             m_writable = new QSocketNotifier(m_descriptor, QSocketNotifier::Write, this);
-            connect(m_writable, &QSocketNotifier::activated, this, [this] {
-                int error = 0;
-                socklen_t size = sizeof error;
-                if (::getsockopt(m_descriptor, SOL_SOCKET, SO_ERROR, &error, &size) != 0) {
-                    error = errno;
-                }
-                finishAttempt(error);
-            });
-            m_attemptTimer.start(kAttemptTimeoutMs);
+            connect(m_writable, &QSocketNotifier::activated, this, &TcpConnector::onWritable);
+            m_attemptTimer.start(m_attemptTimeout);
             return;
         }
         m_systemError = errno;
@@ -130,6 +129,25 @@ void TcpConnector::tryNextAddress() {
         closeDescriptor();
     }
     emit failed(m_error, m_systemError);
+}
+
+void TcpConnector::onWritable() {
+    // The outcome of the attempt, read once: the kernel clears it as it hands it over.
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (::getsockopt(m_descriptor, SOL_SOCKET, SO_ERROR, &error, &size) != 0) {
+        error = errno;
+    }
+    if (error == 0) {
+        sockaddr_storage peer{};
+        socklen_t peerSize = sizeof peer;
+        if (::getpeername(m_descriptor, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0 &&
+            errno == ENOTCONN) {
+            // Woken before the handshake ended; the next wake tells.
+            return;
+        }
+    }
+    finishAttempt(error);
 }
 
 void TcpConnector::finishAttempt(int systemError) {
@@ -149,6 +167,7 @@ void TcpConnector::finishAttempt(int systemError) {
 void TcpConnector::onTimedOut() {
     closeDescriptor();
     if (m_addresses.isEmpty()) {
+        // QTcpSocket's own report once the last address ran out of time.
         emit failed(QAbstractSocket::SocketTimeoutError, ETIMEDOUT);
         return;
     }
