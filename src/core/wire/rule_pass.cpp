@@ -112,7 +112,8 @@ void setAt(AttributeChanges& changes, std::size_t offset, std::uint64_t key) {
 
 // The text of the span drawn in `colour`, everything else about its look kept.
 void overlay(AttributeChanges& changes, const BatchHighlight& highlight) {
-    const auto [begin, end] = highlight.span;
+    const std::size_t begin = highlight.span.begin;
+    const std::size_t end = highlight.span.end;
     if (begin >= end) {
         return;
     }
