@@ -339,10 +339,11 @@ protected:
         }
         screen.append(text);
     }
-    void wheelDown() {
-        QWheelEvent wheel(QPointF(10, 10), viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
-                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(viewport(), &wheel);
+    // One notch of the wheel: down when negative.
+    void wheel(int angle) {
+        QWheelEvent event(QPointF(10, 10), viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport(), &event);
     }
     // The top row holds `offset`.
     void expectTopHolds(std::size_t offset) const {
@@ -354,7 +355,7 @@ protected:
 
 TEST_F(ScreenViewWrapResize, TheTopRowKeepsItsTextAcrossAResize) {
     vbar()->setValue(150);
-    wheelDown();
+    wheel(-120);
     const std::size_t top = view->firstVisibleOffset();
     // Scrolled by rows: the top row is a row inside a line.
     EXPECT_NE(view->drawnRowAt(top).span.start, view->rowStartOf(view->rowAtOffset(top)));
@@ -379,6 +380,25 @@ TEST_F(ScreenViewWrapResize, TheEndStaysInViewAcrossAResizeAndAnAppend) {
     view->setWrapping(false);
     EXPECT_EQ(vbar()->maximum() + vbar()->pageStep(), 301);
     EXPECT_GT(view->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(endVisible());
+}
+
+// Rows up from the end inside a last line taller than the view, the scroll bar still at its
+// end: the view is away from the end all the same, and the split shows the end below.
+TEST_F(ScreenViewWrapResize, TheSplitOpensOnRowsWithinTheLastLine) {
+    std::string last;
+    for (int i = 0; i < 200; ++i) {
+        last += "parola ";
+    }
+    screen.append(last);
+    ASSERT_EQ(static_cast<std::size_t>(vbar()->value()), view->rowCount() - 1);
+    view->setSplitEnabled(true);
+    const int endLine = vbar()->value();
+    wheel(120);
+    EXPECT_EQ(vbar()->value(), endLine);
+    EXPECT_TRUE(view->splitOpen());
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_FALSE(view->splitOpen());
     EXPECT_TRUE(endVisible());
 }
 
