@@ -6,8 +6,9 @@ namespace vesk {
 
 namespace {
 
-// Lines kept wrapped at once: many screens' worth, a small part of a long transcript.
-constexpr std::size_t kKeptLines = 8192;
+// Lines kept wrapped at once: many screens' worth, a small part of a long transcript, and
+// a few tens of kilobytes whatever its size.
+constexpr std::size_t kKeptLines = 2048;
 
 bool isBlank(char byte) {
     return byte == ' ' || byte == '\t';
@@ -26,6 +27,10 @@ bool WrappedRows::setWidth(qreal width) {
 
 std::size_t WrappedRows::breakOf(std::size_t from, std::size_t end) const {
     const TranscriptText text(m_screen);
+    // Most lines fit whole: summing their advances is much quicker than walking them.
+    if (m_metrics.measure(text, from, end) <= m_width) {
+        return end;
+    }
     const std::string_view bytes = text.bytes();
     std::size_t found = end;
     // The start of the last word after a blank in this row: where the row breaks when a
