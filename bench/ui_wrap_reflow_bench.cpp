@@ -109,6 +109,11 @@ void reflow(benchmark::State& state, bool wrapping, bool middle, Figures& figure
     if (middle) {
         view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
     }
+    // The first pass of a process over new window sizes is slow with or without wrapping
+    // (the window's buffers and the glyph cache fill): left out, so that runs compare.
+    for (const int width : kWidths) {
+        resizeMs(view, width);
+    }
     QCoreApplication::processEvents();
     for (auto _ : state) {
         double slowest = 0;
