@@ -9,6 +9,8 @@ namespace {
 // Lines kept wrapped at once: many screens' worth, a small part of a long transcript, and
 // a few tens of kilobytes whatever its size.
 constexpr std::size_t kKeptLines = 2048;
+// About the most a row holds in a wide window; a longer rest is walked.
+constexpr std::size_t kQuickFitBytes = 1024;
 
 bool isBlank(char byte) {
     return byte == ' ' || byte == '\t';
@@ -27,8 +29,9 @@ bool WrappedRows::setWidth(qreal width) {
 
 std::size_t WrappedRows::breakOf(std::size_t from, std::size_t end) const {
     const TranscriptText text(m_screen);
-    // Most lines fit whole: summing their advances is much quicker than walking them.
-    if (m_metrics.measure(text, from, end) <= m_width) {
+    // Most lines fit whole: summing their advances is much quicker than walking them. Only
+    // for short rests, or a line of megabytes would be summed again for each of its rows.
+    if (end - from <= kQuickFitBytes && m_metrics.measure(text, from, end) <= m_width) {
         return end;
     }
     const std::string_view bytes = text.bytes();
