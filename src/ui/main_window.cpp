@@ -411,6 +411,7 @@ void MainWindow::toggleStandardFormat() {
         m_parts.session.setStandardFormat(on);
         applyScreenFont();
     }
+    m_screen->setWrapping(on);
     m_openLineQuiet->stop();
     m_speech.setHoldingOpenLines(on, [this] { m_openLineQuiet->start(); });
 }
