@@ -412,6 +412,7 @@ void MainWindow::toggleStandardFormat() {
         applyScreenFont();
     }
     m_screen->setWrapping(on);
+    m_sizeReport->sizeChanged();
     m_openLineQuiet->stop();
     m_speech.setHoldingOpenLines(on, [this] { m_openLineQuiet->start(); });
 }

@@ -1,7 +1,9 @@
 #include "client_fixture.h"
+
 #include "ui/transcript/screen_view.h"
 
 #include <QAccessible>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -63,6 +65,37 @@ TEST_F(ClientTest, WindowSizeIsSentOnceTheResizeEnds) {
     EXPECT_EQ(server.received().substr(12), size(view->visibleRows()));
     EXPECT_FALSE(settle->isActive());
     EXPECT_EQ(server.received().size(), 21U);
+}
+
+// In the standard format the view wraps at its width, and the server is told the columns
+// of the view's font that fit there; a wider window sends more of them.
+TEST_F(ClientTest, WindowSizeInTheStandardFormatCountsTheColumnsThatFit) {
+    realStore.write("strumenti", "ProtocolloTelnet", "1");
+    realStore.write("strumenti", "FormatoStandard", "1");
+    open();
+    connectToServer();
+    auto* settle = window->findChild<QTimer*>(QStringLiteral("naws_settle"));
+    ASSERT_NE(settle, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(!settle->isActive(), 30000);
+    auto* view = child<ScreenView>("TXTScreen");
+    const auto columns = [&] {
+        const qreal cell = QFontMetricsF(view->font()).horizontalAdvance(QLatin1Char('m'));
+        return static_cast<int>(view->wrapWidth() / cell);
+    };
+    const auto sentColumns = [&](std::size_t at) {
+        const std::string& got = server.received();
+        return static_cast<unsigned char>(got[at + 3]) * 256 +
+               static_cast<unsigned char>(got[at + 4]);
+    };
+    server.send("\xFF\xFD\x1F");
+    ASSERT_TRUE(server.waitForReceived(12));
+    EXPECT_EQ(sentColumns(3), columns());
+
+    const int before = columns();
+    window->resize(window->width() + 200, window->height());
+    ASSERT_TRUE(server.waitForReceived(21));
+    EXPECT_GT(columns(), before);
+    EXPECT_EQ(sentColumns(12), columns());
 }
 
 // While the server echoes, what is typed is a password: dots on the command line, no
