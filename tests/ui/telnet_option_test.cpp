@@ -34,15 +34,27 @@ TEST_F(ClientTest, TelnetOptionIsReadAtStartAndStoredWhenChanged) {
     EXPECT_EQ(store.writes, std::vector<std::string>{"strumenti/ProtocolloTelnet=0"});
 }
 
+// The window open and connected, its first size report over; the timer that holds the
+// next one until a resize settles.
+class WindowSizeTest : public ClientTest {
+protected:
+    QTimer* openSettled() {
+        open();
+        connectToServer();
+        auto* settle = window->findChild<QTimer*>(QStringLiteral("naws_settle"));
+        if (settle != nullptr) {
+            EXPECT_TRUE(waitUntil([settle] { return !settle->isActive(); }));
+        }
+        return settle;
+    }
+};
+
 // NAWS: the window's size goes to the server once the window has kept it, one message
 // after a resize and none during it.
-TEST_F(ClientTest, WindowSizeIsSentOnceTheResizeEnds) {
+TEST_F(WindowSizeTest, IsSentOnceTheResizeEnds) {
     realStore.write("strumenti", "ProtocolloTelnet", "1");
-    open();
-    connectToServer();
-    auto* settle = window->findChild<QTimer*>(QStringLiteral("naws_settle"));
+    QTimer* settle = openSettled();
     ASSERT_NE(settle, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(!settle->isActive(), 30000);
     auto* view = child<ScreenView>("TXTScreen");
     const auto size = [](int rows) {
         return std::string("\xFF\xFA\x1F\0P\0", 6) + char(rows) + "\xFF\xF0";
@@ -69,14 +81,11 @@ TEST_F(ClientTest, WindowSizeIsSentOnceTheResizeEnds) {
 
 // In the standard format the view wraps at its width, and the server is told the columns
 // of the view's font that fit there; a wider window sends more of them.
-TEST_F(ClientTest, WindowSizeInTheStandardFormatCountsTheColumnsThatFit) {
+TEST_F(WindowSizeTest, InTheStandardFormatCountsTheColumnsThatFit) {
     realStore.write("strumenti", "ProtocolloTelnet", "1");
     realStore.write("strumenti", "FormatoStandard", "1");
-    open();
-    connectToServer();
-    auto* settle = window->findChild<QTimer*>(QStringLiteral("naws_settle"));
+    QTimer* settle = openSettled();
     ASSERT_NE(settle, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(!settle->isActive(), 30000);
     auto* view = child<ScreenView>("TXTScreen");
     const auto columns = [&] {
         const qreal cell = QFontMetricsF(view->font()).horizontalAdvance(QLatin1Char('m'));
