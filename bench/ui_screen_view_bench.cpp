@@ -101,6 +101,7 @@ struct Figures {
 Figures core;
 Figures view;
 Figures viewUtf8;
+Figures viewWrapped;
 std::size_t windowMemory = 0;
 
 class PaintCounter : public QObject {
@@ -161,7 +162,8 @@ void BM_CoreAlone(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotal));
 }
 
-void withView(benchmark::State& state, TextEncoding encoding, Figures& figures) {
+void withView(benchmark::State& state, TextEncoding encoding, Figures& figures,
+              bool wrapping = false) {
     batches(encoding);
     for (auto _ : state) {
         const std::size_t beforeView = heapInUse();
@@ -169,6 +171,7 @@ void withView(benchmark::State& state, TextEncoding encoding, Figures& figures) 
         ScreenView screenView(screen);
         screenView.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
         screenView.resize(800, 600);
+        screenView.setWrapping(wrapping);
         screenView.show();
         if (!QTest::qWaitForWindowExposed(&screenView)) {
             state.SkipWithError("the view was never shown");
@@ -195,9 +198,15 @@ void BM_WithViewUtf8(benchmark::State& state) {
     withView(state, TextEncoding::Utf8, viewUtf8);
 }
 
+// Lines wrapped at the view's width, as in the MUD servers' standard format.
+void BM_WithViewWrapped(benchmark::State& state) {
+    withView(state, TextEncoding::Windows1252, viewWrapped, true);
+}
+
 BENCHMARK(BM_CoreAlone)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WithView)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WithViewUtf8)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WithViewWrapped)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 const bool summaryAdded = [] {
     bench::summaries().push_back([] {
@@ -215,6 +224,13 @@ const bool summaryAdded = [] {
             std::printf("The same text as UTF-8 with the view: %.3f s, %.2f times the "
                         "Windows-1252 time\n",
                         viewUtf8.seconds, viewUtf8.seconds / view.seconds);
+        }
+        if (viewWrapped.measured) {
+            std::printf("The same text wrapped at the view's width: %.3f s, %.2f times the "
+                        "time without wrapping; heap growth beyond the core's %.4f bytes per "
+                        "byte of text\n",
+                        viewWrapped.seconds, viewWrapped.seconds / view.seconds,
+                        (viewWrapped.memory - core.memory) / static_cast<double>(kTotal));
         }
     });
     return true;

@@ -2,6 +2,7 @@
 
 #include "qt/qt_server_certificate.h"
 #include "qt/qt_socket_errors.h"
+#include "qt/tcp_connector.h"
 #include "qt_text/encoded_text.h"
 
 #include <QNetworkProxy>
@@ -23,7 +24,8 @@ constexpr qint64 kReadAhead = qint64{1} << 20;
 
 } // namespace
 
-QtSocket::QtSocket(QObject* parent) : QObject(parent) {}
+QtSocket::QtSocket(std::chrono::milliseconds connectTimeout, QObject* parent)
+    : QObject(parent), m_connectTimeout(connectTimeout) {}
 
 QtSocket::~QtSocket() = default;
 
@@ -40,6 +42,16 @@ void QtSocket::Connect() {
         post({EventKind::Error, socket_error::kPortNotSupported});
         return;
     }
+    m_connector = new TcpConnector(m_connectTimeout, this);
+    connect(m_connector, &TcpConnector::hostFound, this, [this] { m_state = kSocketConnecting; });
+    connect(m_connector, &TcpConnector::connected, this, &QtSocket::onDescriptorConnected);
+    connect(m_connector, &TcpConnector::failed, this, &QtSocket::onConnectFailed);
+    m_state = kSocketResolvingHost;
+    m_connector->connectToHost(fromCp1252(m_host), static_cast<quint16>(m_port));
+}
+
+void QtSocket::onDescriptorConnected(qintptr descriptor) {
+    releaseConnector();
     QSslSocket* secure = nullptr;
     if (m_tls) {
         secure = new QSslSocket(this);
@@ -53,7 +65,6 @@ void QtSocket::Connect() {
         m_socket = secure;
     } else {
         m_socket = new QTcpSocket(this);
-        connect(m_socket, &QAbstractSocket::connected, this, &QtSocket::onConnected);
     }
     m_socket->setProxy(QNetworkProxy::NoProxy);
     m_socket->setReadBufferSize(kReadAhead);
@@ -61,15 +72,40 @@ void QtSocket::Connect() {
     connect(m_socket, &QIODevice::readyRead, this, &QtSocket::onReadyRead);
     connect(m_socket, &QAbstractSocket::disconnected, this, &QtSocket::onDisconnected);
     connect(m_socket, &QAbstractSocket::errorOccurred, this, &QtSocket::onErrorOccurred);
-    m_state = kSocketResolvingHost;
-    if (secure != nullptr) {
-        secure->connectToHostEncrypted(fromCp1252(m_host), static_cast<quint16>(m_port));
-    } else {
-        m_socket->connectToHost(fromCp1252(m_host), static_cast<quint16>(m_port));
+    if (!m_socket->setSocketDescriptor(descriptor)) {
+        // Qt has closed the descriptor, or it was no longer open.
+        endConnection(kSocketError, {EventKind::Error, winsockErrorNumber(m_socket->error())});
+        return;
     }
+    if (secure == nullptr) {
+        onConnected();
+        return;
+    }
+    // The certificate is checked against the name the player gave, not the address the
+    // descriptor reached.
+    secure->setPeerVerifyName(fromCp1252(m_host));
+    secure->startClientEncryption();
+}
+
+void QtSocket::onConnectFailed(QAbstractSocket::SocketError error, int systemError) {
+    releaseConnector();
+    m_state = kSocketError;
+    post({EventKind::Error, winsockErrorNumber(error, systemError)});
+}
+
+void QtSocket::releaseConnector() {
+    // Inside one of its signals, done with its descriptor.
+    std::exchange(m_connector, nullptr)->deleteLater();
+}
+
+void QtSocket::dropConnector() {
+    // Closes its descriptor and drops its lookup; never inside one of its signals, since
+    // every event reaches the session from the event loop.
+    delete std::exchange(m_connector, nullptr);
 }
 
 void QtSocket::Close() {
+    dropConnector();
     m_refusal.clear();
     m_queue.clear();
     m_received.clear();
@@ -243,8 +279,9 @@ void QtSocket::onErrorOccurred(QAbstractSocket::SocketError error) {
         endConnection(kSocketClosing, {EventKind::Close});
         return;
     }
-    endConnection(kSocketError,
-                  {EventKind::Error, winsockErrorNumber(error, m_socket->errorString())});
+    // Once connected, Qt names a timeout by its kind; what it calls a network error has no
+    // cause that the error table tells apart.
+    endConnection(kSocketError, {EventKind::Error, winsockErrorNumber(error)});
 }
 
 void QtSocket::onSslErrors(const QList<QSslError>& errors) {

@@ -9,6 +9,7 @@
 #include <QSslCertificate>
 #include <QSslError>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -18,15 +19,24 @@ class QTcpSocket;
 
 namespace vesk {
 
-// The client connection over QTcpSocket, or QSslSocket for TLS. Every event is queued and handed
-// over from the event loop, one per turn, so no handler runs inside the call that caused it; our
-// own Close() drops whatever is still queued. Received bytes are drained from Qt before
-// a close or an error is queued, so the data always comes first.
+class TcpConnector;
+
+// The client connection over QTcpSocket, or QSslSocket for TLS, on a descriptor that
+// TcpConnector connected so that a failure to connect keeps its system cause. Every event
+// is queued and handed over from the event loop, one per turn, so no handler runs inside
+// the call that caused it; our own Close() drops whatever is still queued. Received bytes
+// are drained from Qt before a close or an error is queued, so the data always comes
+// first.
 class QtSocket : public QObject, public Socket {
     Q_OBJECT
 
 public:
-    explicit QtSocket(QObject* parent = nullptr);
+    // QTcpSocket's own limit for each address of the host.
+    static constexpr std::chrono::milliseconds kConnectTimeout{30000};
+
+    // connectTimeout: how long each address of the host may take to answer.
+    explicit QtSocket(std::chrono::milliseconds connectTimeout = kConnectTimeout,
+                      QObject* parent = nullptr);
     ~QtSocket() override;
 
     void setEvents(SocketEvents* events) override;
@@ -64,6 +74,12 @@ private:
     void scheduleDelivery();
     void deliverNext();
 
+    void onDescriptorConnected(qintptr descriptor);
+    void onConnectFailed(QAbstractSocket::SocketError error, int systemError);
+    // The attempt ended and handed over its outcome.
+    void releaseConnector();
+    // Abandons the connection attempt under way, if any.
+    void dropConnector();
     void onStateChanged(QAbstractSocket::SocketState state);
     void onConnected();
     void onReadyRead();
@@ -77,6 +93,7 @@ private:
     // Stops listening to the current QTcpSocket and hands it over, or nullptr.
     QTcpSocket* detach();
 
+    std::chrono::milliseconds m_connectTimeout;
     SocketEvents* m_events = nullptr;
     std::string m_host;
     std::int32_t m_port = 0;
@@ -86,6 +103,8 @@ private:
     QList<QSslError> m_refusal;
     QList<QSslCertificate> m_extraAuthorities;
 
+    // The connection attempt, until it hands its descriptor to m_socket.
+    TcpConnector* m_connector = nullptr;
     QTcpSocket* m_socket = nullptr;
     PeerResetProbe m_resetProbe;
     std::string m_received;

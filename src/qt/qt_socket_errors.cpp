@@ -1,30 +1,27 @@
 #include "qt/qt_socket_errors.h"
 
-#include <QCoreApplication>
+#include <cerrno>
 
 namespace vesk {
 
 namespace {
 
-bool isEngineMessage(const QString& errorString, const char* message) {
-    return errorString == QCoreApplication::translate("QNativeSocketEngine", message);
-}
-
-int networkErrorNumber(const QString& errorString) {
+int networkErrorNumber(int systemError) {
+    switch (systemError) {
     // A host that cannot be reached has no row of its own; the network row fits it.
-    if (isEngineMessage(errorString, "Network unreachable") ||
-        isEngineMessage(errorString, "Host unreachable")) {
+    case ENETUNREACH:
+    case EHOSTUNREACH:
         return socket_error::kNetworkUnreachable;
-    }
-    if (isEngineMessage(errorString, "Connection timed out")) {
+    case ETIMEDOUT:
         return socket_error::kTimedOut;
+    default:
+        return socket_error::kNetworkDown;
     }
-    return socket_error::kNetworkDown;
 }
 
 } // namespace
 
-int winsockErrorNumber(QAbstractSocket::SocketError error, const QString& errorString) {
+int winsockErrorNumber(QAbstractSocket::SocketError error, int systemError) {
     switch (error) {
     case QAbstractSocket::ConnectionRefusedError:
     case QAbstractSocket::ProxyConnectionRefusedError:
@@ -45,7 +42,7 @@ int winsockErrorNumber(QAbstractSocket::SocketError error, const QString& errorS
     case QAbstractSocket::DatagramTooLargeError:
         return socket_error::kMessageTooLarge;
     case QAbstractSocket::NetworkError:
-        return networkErrorNumber(errorString);
+        return networkErrorNumber(systemError);
     case QAbstractSocket::AddressInUseError:
         return socket_error::kAddressInUse;
     case QAbstractSocket::SocketAddressNotAvailableError:
@@ -58,6 +55,44 @@ int winsockErrorNumber(QAbstractSocket::SocketError error, const QString& errorS
         return socket_error::kConnectionAborted;
     default:
         return socket_error::kUnknown;
+    }
+}
+
+QAbstractSocket::SocketError socketCreateErrorKind(int systemError) {
+    switch (systemError) {
+    case ENFILE:
+    case EMFILE:
+    case ENOBUFS:
+    case ENOMEM:
+        return QAbstractSocket::SocketResourceError;
+    case EACCES:
+        return QAbstractSocket::SocketAccessError;
+    default:
+        return QAbstractSocket::UnsupportedSocketOperationError;
+    }
+}
+
+QAbstractSocket::SocketError connectErrorKind(int systemError, ConnectStage stage) {
+    switch (systemError) {
+    case ECONNREFUSED:
+    case EINVAL:
+        return QAbstractSocket::ConnectionRefusedError;
+    case ETIMEDOUT:
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case EADDRINUSE:
+        return QAbstractSocket::NetworkError;
+    case EACCES:
+    case EPERM:
+        return QAbstractSocket::SocketAccessError;
+    case EAGAIN:
+        // No local port left: only connect() itself says so.
+        return stage == ConnectStage::AtOnce ? QAbstractSocket::UnfinishedSocketOperationError
+                                             : QAbstractSocket::ConnectionRefusedError;
+    default:
+        // An attempt that had started and failed for no named cause reads as refused.
+        return stage == ConnectStage::UnderWay ? QAbstractSocket::ConnectionRefusedError
+                                               : QAbstractSocket::UnknownSocketError;
     }
 }
 

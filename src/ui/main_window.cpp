@@ -558,6 +558,8 @@ void MainWindow::toggleStandardFormat() {
         m_parts.session.setStandardFormat(on);
         applyScreenFont();
     }
+    m_screen->setWrapping(on);
+    m_sizeReport->sizeChanged();
     m_openLineQuiet->stop();
     m_speech.setHoldingOpenLines(on, [this] { m_openLineQuiet->start(); });
 }

@@ -3,6 +3,8 @@
 #include "core/session/session.h"
 #include "ui/transcript/screen_view.h"
 
+#include <QFontMetricsF>
+
 #include <algorithm>
 
 namespace vesk {
@@ -10,7 +12,7 @@ namespace vesk {
 namespace {
 
 constexpr int kSettleMs = 300;
-// The received text is wrapped at 80 columns, whatever the window's width.
+// The contract's format cuts received text at 80 columns, whatever the window's width.
 constexpr int kColumns = 80;
 
 } // namespace
@@ -29,9 +31,15 @@ void WindowSizeReport::sizeChanged() {
 }
 
 void WindowSizeReport::report() {
-    // A text mode that wraps at the transcript's width gives its own columns here.
     const int rows = std::clamp(m_screen.visibleRows(), 1, 0xFFFF);
-    m_session.setWindowSize(kColumns, static_cast<std::uint16_t>(rows));
+    int columns = kColumns;
+    if (m_screen.wrapping()) {
+        // The view wraps at its width: as many characters of its (fixed-width) font as fit.
+        const qreal cell = QFontMetricsF(m_screen.font()).horizontalAdvance(QLatin1Char('m'));
+        columns =
+            std::clamp(static_cast<int>(m_screen.wrapWidth() / std::max(cell, 1.0)), 1, 0xFFFF);
+    }
+    m_session.setWindowSize(static_cast<std::uint16_t>(columns), static_cast<std::uint16_t>(rows));
 }
 
 } // namespace vesk

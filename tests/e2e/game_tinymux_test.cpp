@@ -130,9 +130,11 @@ protected:
         EXPECT_TRUE(peer->waitFor("Welcome to TinyMUX"));
         peer->send("\xFF\xFD\x2A\xFF\xFB\x2A");
         EXPECT_TRUE(peer->waitFor("\xFF\xFA\x2A\x01"));
-        peer->send("\xFF\xFA\x2A\x02UTF-8\xFF\xF0\xFF\xFE\x00\xFF\xFC\x00");
+        // A literal with NUL bytes in it: its length is given, not counted up to the first.
+        using namespace std::string_view_literals;
+        peer->send("\xFF\xFA\x2A\x02UTF-8\xFF\xF0\xFF\xFE\x00\xFF\xFC\x00"sv);
         peer->sendLine("create Bruno segreto1");
-        EXPECT_TRUE(peer->waitFor("Limbo"));
+        EXPECT_TRUE(peer->waitFor("Limbo")) << peer->received();
         peer->forget();
         return peer;
     }

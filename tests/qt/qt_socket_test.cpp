@@ -1,12 +1,18 @@
 #include "qt/qt_socket.h"
 
 #include "qt/socket_event_log.h"
+#include "raw_loopback.h"
+
 #include "support/case_name.h"
 #include "support/loopback_server.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -21,7 +27,9 @@ namespace {
 
 using test::CaseName;
 using test::EventLog;
+using test::JammedListener;
 using test::LoopbackServer;
+using test::SilentServer;
 using test::waitUntil;
 
 std::string randomBytes(std::size_t size, unsigned seed) {
@@ -66,6 +74,16 @@ TEST_F(QtSocketTest, ConnectsAndReportsItFromTheEventLoop) {
     EXPECT_TRUE(server.acceptClient());
 }
 
+// A name goes through Qt's host lookup first; where it names several addresses, the
+// first that answers takes the connection.
+TEST_F(QtSocketTest, ConnectsByName) {
+    connectTo("localhost", server.port());
+    ASSERT_TRUE(server.acceptClient());
+    ASSERT_TRUE(waitUntil([&] { return !log.events.empty(); }));
+    EXPECT_EQ(log.events, std::vector<std::string>{"connect"});
+    EXPECT_EQ(socket.State(), kSocketConnected);
+}
+
 struct FailureCase {
     const char* name;
     std::string host;
@@ -104,6 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Refused", "127.0.0.1", [](auto) { return test::unusedLoopbackPort(); }, 10061},
         // Spaces make the name invalid before any name server is asked.
         FailureCase{"HostNotFound", "no such host", [](auto) { return 8010; }, 11001},
+        // A name under .invalid resolves nowhere, by rule.
+        FailureCase{"UnresolvableName", "vesk-test.invalid", [](auto) { return 8010; }, 11001},
         FailureCase{"EmptyHost", "", [](auto) { return 8010; }, 11001},
         FailureCase{"PortZero", "127.0.0.1", [](auto) { return 0; }, 10043},
         FailureCase{"PortAboveRange", "127.0.0.1", [](auto p) { return p + 65536; }, 10043},
@@ -112,6 +132,76 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"PortMax", "127.0.0.1", [](auto) { return kMax; }, 10043},
         FailureCase{"PortMin", "127.0.0.1", [](auto) { return kMin; }, 10043}),
     CaseName());
+
+// Short, so that the tests need not wait out the real limit.
+constexpr std::chrono::milliseconds kShortConnectTimeout{300};
+
+class QtSocketHangingTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        if (jammed.port() == 0) {
+            GTEST_SKIP() << "cannot set up a loopback listener with a full queue";
+        }
+        socket.SetRemoteHost("127.0.0.1");
+        socket.SetRemotePort(jammed.port());
+        socket.Connect();
+    }
+
+    JammedListener jammed;
+    QtSocket socket{kShortConnectTimeout};
+    EventLog log{socket};
+};
+
+TEST_F(QtSocketHangingTest, GivesUpOnceTheConnectTimeoutRunsOut) {
+    EXPECT_EQ(socket.State(), kSocketConnecting);
+    ASSERT_TRUE(waitUntil([&] { return log.ended(); }));
+    EXPECT_EQ(log.events, std::vector<std::string>{"error 10060"});
+    EXPECT_EQ(socket.State(), kSocketError);
+}
+
+// Close() abandons the attempt: its timeout never reports, and the next connection's
+// event is the only one seen.
+TEST_F(QtSocketHangingTest, CloseAbandonsTheAttempt) {
+    socket.Close();
+    EXPECT_EQ(socket.State(), kSocketClosed);
+
+    LoopbackServer next;
+    socket.SetRemotePort(next.port());
+    socket.Connect();
+    ASSERT_TRUE(next.acceptClient());
+    ASSERT_TRUE(waitUntil([&] { return log.has("connect"); }));
+    // Long past the abandoned attempt's timeout.
+    waitUntil([] { return false; }, static_cast<int>(kShortConnectTimeout.count()) * 5);
+    EXPECT_EQ(log.events, std::vector<std::string>{"connect"});
+    EXPECT_EQ(socket.State(), kSocketConnected);
+}
+
+// A server that stops taking data leaves the kernel probing its shut window until it gives
+// up: the player reads that the connection timed out.
+TEST(QtSocketGivenUpTest, ReportsTimedOut) {
+    SilentServer server;
+    if (server.port() == 0) {
+        GTEST_SKIP() << "cannot set up a loopback listener";
+    }
+    QtSocket socket;
+    EventLog log{socket};
+    socket.SetRemoteHost("127.0.0.1");
+    socket.SetRemotePort(server.port());
+    socket.Connect();
+    ASSERT_TRUE(server.acceptClient());
+    ASSERT_TRUE(waitUntil([&] { return log.has("connect"); }));
+    // The kernel's own limit for a peer that answers every probe is hours: shortened.
+    const unsigned giveUpAfterMs = 500;
+    const int client = server.clientDescriptor();
+    if (client < 0 || ::setsockopt(client, IPPROTO_TCP, TCP_USER_TIMEOUT, &giveUpAfterMs,
+                                   sizeof giveUpAfterMs) != 0) {
+        GTEST_SKIP() << "cannot shorten the kernel's limit on the client's connection";
+    }
+    socket.SendData(std::string(std::size_t{16} << 20, 'x'));
+
+    ASSERT_TRUE(waitUntil([&] { return log.ended(); }, 60000));
+    EXPECT_EQ(log.events, (std::vector<std::string>{"connect", "error 10060"}));
+}
 
 struct EndCase {
     const char* name;

@@ -30,8 +30,12 @@ TEST_F(ClientTest, StandardFormatIsStoredAndReadsTheServersLines) {
     EXPECT_EQ(screenText().substr(from),
               "Una stanza buia.\r\n\r\nUscite: nord\r\nPunti: \r\n> n\r\n");
 
+    // The view wraps the server's lines only in this format.
+    auto* view = child<ScreenView>("TXTScreen");
+    EXPECT_TRUE(view->wrapping());
     action("menu_strumenti_formato")->trigger();
     EXPECT_FALSE(session.standardFormat());
+    EXPECT_FALSE(view->wrapping());
     EXPECT_EQ(store.writes.back(), "strumenti/FormatoStandard=0");
 }
 
@@ -41,6 +45,7 @@ TEST_F(ClientTest, StoredStandardFormatIsUsedAtStartAndReadsAnOpenLineOnceQuiet)
     open();
     EXPECT_TRUE(action("menu_strumenti_formato")->isChecked());
     EXPECT_TRUE(session.standardFormat());
+    EXPECT_TRUE(child<ScreenView>("TXTScreen")->wrapping());
     connectToServer();
     speech.finishAll();
     speech.spoken.clear();

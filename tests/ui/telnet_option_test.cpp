@@ -1,7 +1,9 @@
 #include "client_fixture.h"
+
 #include "ui/transcript/screen_view.h"
 
 #include <QAccessible>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -32,15 +34,27 @@ TEST_F(ClientTest, TelnetOptionIsReadAtStartAndStoredWhenChanged) {
     EXPECT_EQ(store.writes, std::vector<std::string>{"strumenti/ProtocolloTelnet=0"});
 }
 
+// The window open and connected, its first size report over; the timer that holds the
+// next one until a resize settles.
+class WindowSizeTest : public ClientTest {
+protected:
+    QTimer* openSettled() {
+        open();
+        connectToServer();
+        auto* settle = window->findChild<QTimer*>(QStringLiteral("naws_settle"));
+        if (settle != nullptr) {
+            EXPECT_TRUE(waitUntil([settle] { return !settle->isActive(); }));
+        }
+        return settle;
+    }
+};
+
 // NAWS: the window's size goes to the server once the window has kept it, one message
 // after a resize and none during it.
-TEST_F(ClientTest, WindowSizeIsSentOnceTheResizeEnds) {
+TEST_F(WindowSizeTest, IsSentOnceTheResizeEnds) {
     realStore.write("strumenti", "ProtocolloTelnet", "1");
-    open();
-    connectToServer();
-    auto* settle = window->findChild<QTimer*>(QStringLiteral("naws_settle"));
+    QTimer* settle = openSettled();
     ASSERT_NE(settle, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(!settle->isActive(), 30000);
     auto* view = child<ScreenView>("TXTScreen");
     const auto size = [](int rows) {
         return std::string("\xFF\xFA\x1F\0P\0", 6) + char(rows) + "\xFF\xF0";
@@ -63,6 +77,34 @@ TEST_F(ClientTest, WindowSizeIsSentOnceTheResizeEnds) {
     EXPECT_EQ(server.received().substr(12), size(view->visibleRows()));
     EXPECT_FALSE(settle->isActive());
     EXPECT_EQ(server.received().size(), 21U);
+}
+
+// In the standard format the view wraps at its width, and the server is told the columns
+// of the view's font that fit there; a wider window sends more of them.
+TEST_F(WindowSizeTest, InTheStandardFormatCountsTheColumnsThatFit) {
+    realStore.write("strumenti", "ProtocolloTelnet", "1");
+    realStore.write("strumenti", "FormatoStandard", "1");
+    QTimer* settle = openSettled();
+    ASSERT_NE(settle, nullptr);
+    auto* view = child<ScreenView>("TXTScreen");
+    const auto columns = [&] {
+        const qreal cell = QFontMetricsF(view->font()).horizontalAdvance(QLatin1Char('m'));
+        return static_cast<int>(view->wrapWidth() / cell);
+    };
+    const auto sentColumns = [&](std::size_t at) {
+        const std::string& got = server.received();
+        return static_cast<unsigned char>(got[at + 3]) * 256 +
+               static_cast<unsigned char>(got[at + 4]);
+    };
+    server.send("\xFF\xFD\x1F");
+    ASSERT_TRUE(server.waitForReceived(12));
+    EXPECT_EQ(sentColumns(3), columns());
+
+    const int before = columns();
+    window->resize(window->width() + 200, window->height());
+    ASSERT_TRUE(server.waitForReceived(21));
+    EXPECT_GT(columns(), before);
+    EXPECT_EQ(sentColumns(12), columns());
 }
 
 // While the server echoes, what is typed is a password: dots on the command line, no

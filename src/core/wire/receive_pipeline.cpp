@@ -1,5 +1,6 @@
 #include "core/wire/receive_pipeline.h"
 
+#include "core/text/byte_text.h"
 #include "core/wire/rule_pass.h"
 #include "core/wire/standard_text.h"
 

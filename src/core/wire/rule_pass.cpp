@@ -14,6 +14,7 @@ struct Span {
 };
 
 struct BatchHighlight {
+    Span line; // the line it is in, without its line end
     Span span;
     TermColour colour;
 };
@@ -22,21 +23,29 @@ bool isBlank(std::string_view line) {
     return line.find_first_not_of(' ') == std::string_view::npos;
 }
 
-// Where a batch offset lands once the hidden spans (sorted, apart) are taken out; an
-// offset inside one lands where the text after it begins.
-std::size_t keptOffset(const std::vector<Span>& hidden, std::size_t offset) {
-    std::size_t removed = 0;
-    for (const Span& span : hidden) {
-        if (offset < span.begin) {
-            break;
+// Where batch offsets land once the hidden spans (sorted, apart) are taken out; an
+// offset inside one lands where the text after it begins. Offsets are asked for in an
+// order that never goes back past a span, so the walk over the spans is done once.
+class KeptOffsets {
+public:
+    explicit KeptOffsets(const std::vector<Span>& hidden) : m_hidden(hidden) {}
+
+    std::size_t operator()(std::size_t offset) {
+        while (m_next < m_hidden.size() && m_hidden[m_next].end <= offset) {
+            m_removed += m_hidden[m_next].end - m_hidden[m_next].begin;
+            ++m_next;
         }
-        if (offset < span.end) {
-            return span.begin - removed;
+        if (m_next < m_hidden.size() && m_hidden[m_next].begin <= offset) {
+            return m_hidden[m_next].begin - m_removed;
         }
-        removed += span.end - span.begin;
+        return offset - m_removed;
     }
-    return offset - removed;
-}
+
+private:
+    const std::vector<Span>& m_hidden;
+    std::size_t m_next = 0;
+    std::size_t m_removed = 0;
+};
 
 void takeOutHidden(std::string& batch, const std::vector<Span>& spans, AttributeChanges& changes,
                    std::vector<BatchHighlight>& highlights, std::string& hidden) {
@@ -56,8 +65,9 @@ void takeOutHidden(std::string& batch, const std::vector<Span>& spans, Attribute
     // Of the changes that meet at one place the last wins, as in the formatter.
     AttributeChanges moved;
     moved.reserve(changes.size());
+    KeptOffsets changeOffset(spans);
     for (const AttributeChange& change : changes) {
-        const std::size_t offset = keptOffset(spans, change.offset);
+        const std::size_t offset = changeOffset(change.offset);
         if (!moved.empty() && moved.back().offset == offset) {
             moved.back().attributesKey = change.attributesKey;
         } else {
@@ -65,9 +75,12 @@ void takeOutHidden(std::string& batch, const std::vector<Span>& spans, Attribute
         }
     }
     changes = std::move(moved);
+    // Highlights come line by line, and no span lies inside a line that is kept.
+    KeptOffsets highlightOffset(spans);
     for (BatchHighlight& highlight : highlights) {
-        highlight.span = {keptOffset(spans, highlight.span.begin),
-                          keptOffset(spans, highlight.span.end)};
+        const std::size_t shift = highlight.line.begin - highlightOffset(highlight.line.begin);
+        highlight.line = {highlight.line.begin - shift, highlight.line.end - shift};
+        highlight.span = {highlight.span.begin - shift, highlight.span.end - shift};
     }
 }
 
@@ -99,7 +112,8 @@ void setAt(AttributeChanges& changes, std::size_t offset, std::uint64_t key) {
 
 // The text of the span drawn in `colour`, everything else about its look kept.
 void overlay(AttributeChanges& changes, const BatchHighlight& highlight) {
-    const auto [begin, end] = highlight.span;
+    const std::size_t begin = highlight.span.begin;
+    const std::size_t end = highlight.span.end;
     if (begin >= end) {
         return;
     }
@@ -115,6 +129,43 @@ void overlay(AttributeChanges& changes, const BatchHighlight& highlight) {
                      [end](const AttributeChange& change) { return change.offset == end; })) {
         setAt(changes, end, afterKey);
     }
+}
+
+// Every highlight drawn, line by line: each line's own changes are overlaid apart and
+// put back in place, so that a batch of many highlighted lines costs its length, not
+// its length times its highlights.
+void overlayLines(AttributeChanges& changes, const std::vector<BatchHighlight>& highlights) {
+    AttributeChanges out;
+    out.reserve(changes.size() + 2 * highlights.size() + 1);
+    AttributeChanges line;
+    std::size_t next = 0;
+    for (std::size_t first = 0; first < highlights.size();) {
+        const Span lineSpan = highlights[first].line;
+        while (next < changes.size() && changes[next].offset < lineSpan.begin) {
+            out.push_back(changes[next++]);
+        }
+        // The line starts with the look in force where it begins.
+        const std::uint64_t before =
+            out.empty() ? TextAttributes{}.key() : out.back().attributesKey;
+        line.assign(1, {lineSpan.begin, before});
+        const bool changedAtStart = next < changes.size() && changes[next].offset == lineSpan.begin;
+        if (changedAtStart) {
+            line.front().attributesKey = changes[next++].attributesKey;
+        }
+        while (next < changes.size() && changes[next].offset <= lineSpan.end) {
+            line.push_back(changes[next++]);
+        }
+        std::size_t last = first;
+        for (; last < highlights.size() && highlights[last].line.begin == lineSpan.begin; ++last) {
+            overlay(line, highlights[last]);
+        }
+        first = last;
+        // The look the line started with is no change of its own.
+        const bool keepStart = changedAtStart || line.front().attributesKey != before;
+        out.insert(out.end(), line.begin() + (keepStart ? 0 : 1), line.end());
+    }
+    out.insert(out.end(), changes.begin() + static_cast<std::ptrdiff_t>(next), changes.end());
+    changes = std::move(out);
 }
 
 } // namespace
@@ -139,7 +190,8 @@ bool applyLineRules(LineRules& rules, std::string& batch, TextEncoding encoding,
                 for (const LineVerdict::Highlight& highlight : verdict.highlights) {
                     const std::size_t begin = std::min(highlight.begin, line.size());
                     highlights.push_back(
-                        {{from + begin, from + std::clamp(highlight.end, begin, line.size())},
+                        {{from, end},
+                         {from + begin, from + std::clamp(highlight.end, begin, line.size())},
                          highlight.colour});
                 }
                 if (alerts != nullptr && !verdict.alerts.empty()) {
@@ -160,9 +212,7 @@ bool applyLineRules(LineRules& rules, std::string& batch, TextEncoding encoding,
     if (!hiddenSpans.empty()) {
         takeOutHidden(batch, hiddenSpans, changes, highlights, hidden);
     }
-    for (const BatchHighlight& highlight : highlights) {
-        overlay(changes, highlight);
-    }
+    overlayLines(changes, highlights);
     return needsChanges;
 }
 

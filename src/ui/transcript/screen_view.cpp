@@ -6,6 +6,7 @@
 #include "ui/transcript/live_end_pane.h"
 #include "ui/transcript/row_layout.h"
 #include "ui/transcript/screen_view_accessible.h"
+#include "ui/transcript/wrapped_caret_moves.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <QWheelEvent>
 #include <QtMath>
 
 #include <algorithm>
@@ -158,6 +160,10 @@ void ScreenView::onScreenChanged(const Screen::Change& change) {
         }
         m_rows.rebuild(text);
         m_utf16.clear();
+        if (m_wrap) {
+            m_wrap->clear();
+            m_topPart = 0;
+        }
         m_widths.rebuild(m_rows, transcript(), m_metrics);
         m_anchor = m_position = text.size();
         m_reviewing = false;
@@ -177,21 +183,137 @@ void ScreenView::onScreenChanged(const Screen::Change& change) {
 
 void ScreenView::fontChanged() {
     const bool wasAtEnd = atEnd();
-    const int firstRow = verticalScrollBar()->value();
+    const std::size_t firstOffset = m_topText.value_or(firstVisibleOffset());
     m_metrics = RowMetrics(font());
     m_widths.rebuild(m_rows, transcript(), m_metrics);
+    if (m_wrap) {
+        m_wrap->clear();
+        m_wrap->setWidth(wrapWidth());
+    }
+    showTopAgain(wasAtEnd, firstOffset);
+}
+
+void ScreenView::showTopAgain(bool atTheEnd, std::size_t firstOffset) {
     updateScrollBars();
-    if (wasAtEnd) {
+    if (atTheEnd) {
         scrollToEnd();
+    } else if (m_wrap) {
+        keepTopText(firstOffset);
     } else {
-        verticalScrollBar()->setValue(firstRow);
+        verticalScrollBar()->setValue(
+            clampToInt(static_cast<long long>(m_rows.rowAt(firstOffset))));
     }
     viewport()->update();
+}
+
+void ScreenView::setWrapping(bool on) {
+    if (on == wrapping()) {
+        return;
+    }
+    const bool wasAtEnd = atEnd();
+    const std::size_t firstOffset = firstVisibleOffset();
+    if (on) {
+        m_wrap = std::make_unique<WrappedRows>(m_screen, m_rows, m_metrics);
+        // Always shown, so that the width lines wrap at does not change with it.
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        horizontalScrollBar()->setValue(0);
+        m_wrap->setWidth(wrapWidth());
+    } else {
+        m_wrap.reset();
+        m_topPart = 0;
+        m_topText.reset();
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+    showTopAgain(wasAtEnd, firstOffset);
+}
+
+qreal ScreenView::wrapWidth() const {
+    return std::max(1, viewport()->width() - 2 * kMargin);
+}
+
+ScreenView::Row ScreenView::topRow() const {
+    const auto line = static_cast<std::size_t>(verticalScrollBar()->value());
+    return {line, std::min(m_topPart, m_wrap->rowsOf(line) - 1)};
+}
+
+ScreenView::Row ScreenView::endTopRow() const {
+    return {static_cast<std::size_t>(verticalScrollBar()->maximum()), m_endPart};
+}
+
+void ScreenView::keepTopText(std::size_t offset) {
+    setTopRow(m_wrap->rowAt(offset));
+    m_topText = offset;
+}
+
+void ScreenView::setTopRow(Row row) {
+    m_topText.reset();
+    row = std::min(row, endTopRow());
+    const bool partMoved = row.part != m_topPart;
+    m_topPart = row.part;
+    m_settingTop = true;
+    verticalScrollBar()->setValue(clampToInt(static_cast<long long>(row.line)));
+    m_settingTop = false;
+    if (partMoved) {
+        scheduleRepaint();
+        followScrolling();
+    }
+}
+
+void ScreenView::scrollRows(long long by) {
+    setTopRow(m_wrap->moved(topRow(), by));
+}
+
+long long ScreenView::rowsFromTop(Row row) const {
+    const Row top = topRow();
+    const long long limit = 2LL * std::max(1, verticalScrollBar()->pageStep()) + 2;
+    long long moved = 0;
+    if (row >= top) {
+        // Beyond the limit the row is off the view: how far does not matter.
+        for (Row at = top; at < row && moved < limit; ++moved) {
+            at = m_wrap->moved(at, 1);
+        }
+    } else {
+        for (Row at = top; row < at && moved > -limit; --moved) {
+            at = m_wrap->moved(at, -1);
+        }
+    }
+    return moved;
+}
+
+ScreenView::DrawnRow ScreenView::drawnRowAt(std::size_t offset) const {
+    const std::size_t size = m_screen.text().size();
+    offset = std::min(offset, size);
+    if (!m_wrap) {
+        const std::size_t row = m_rows.rowAt(offset);
+        return {rowSpan(row), row == 0, row + 1 == m_rows.rowCount()};
+    }
+    const Row row = m_wrap->rowAt(offset);
+    const std::size_t start = m_wrap->rowStart(row);
+    const std::size_t next = m_wrap->endsLine(row) ? rowSpan(row.line).end : m_wrap->rowEnd(row);
+    return {{start, next}, row == Row{}, row == m_wrap->lastRow()};
 }
 
 void ScreenView::updateScrollBars() {
     const int visibleRows = std::max(1, viewport()->height() / m_metrics.lineHeight());
     QScrollBar* vbar = verticalScrollBar();
+    if (m_wrap) {
+        const Row endTop = m_wrap->moved(m_wrap->lastRow(), 1 - visibleRows);
+        m_endPart = endTop.part;
+        m_settingTop = true;
+        vbar->setRange(0, clampToInt(static_cast<long long>(endTop.line)));
+        m_settingTop = false;
+        vbar->setPageStep(visibleRows);
+        vbar->setSingleStep(1);
+        m_topPart =
+            std::min(m_topPart, m_wrap->rowsOf(static_cast<std::size_t>(vbar->value())) - 1);
+        if (vbar->value() == vbar->maximum()) {
+            m_topPart = std::min(m_topPart, m_endPart);
+        }
+        horizontalScrollBar()->setRange(0, 0);
+        return;
+    }
     vbar->setRange(0, clampToInt(static_cast<long long>(m_rows.rowCount()) - visibleRows));
     vbar->setPageStep(visibleRows);
     vbar->setSingleStep(1);
@@ -206,10 +328,15 @@ void ScreenView::updateScrollBars() {
 }
 
 bool ScreenView::atEnd() const {
-    return verticalScrollBar()->value() == verticalScrollBar()->maximum();
+    const bool lastLine = verticalScrollBar()->value() == verticalScrollBar()->maximum();
+    return m_wrap ? lastLine && m_topPart >= m_endPart : lastLine;
 }
 
 void ScreenView::scrollToEnd() {
+    if (m_wrap) {
+        setTopRow(endTopRow());
+        return;
+    }
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     scrollToShowX(m_widths.lastRowWidth());
 }
@@ -226,6 +353,16 @@ void ScreenView::scrollToShowX(qreal x) {
 }
 
 void ScreenView::ensureVisible(std::size_t offset) {
+    if (m_wrap) {
+        const Row row = m_wrap->rowAt(std::min(offset, m_screen.text().size()));
+        const long long visible = std::max(1, verticalScrollBar()->pageStep());
+        if (row < topRow()) {
+            setTopRow(row);
+        } else if (rowsFromTop(row) >= visible) {
+            setTopRow(m_wrap->moved(row, 1 - visible));
+        }
+        return;
+    }
     const std::size_t row = m_rows.rowAt(std::min(offset, m_screen.text().size()));
     QScrollBar* vbar = verticalScrollBar();
     const auto first = static_cast<std::size_t>(vbar->value());
@@ -240,6 +377,9 @@ void ScreenView::ensureVisible(std::size_t offset) {
 }
 
 std::size_t ScreenView::firstVisibleOffset() const {
+    if (m_wrap) {
+        return m_wrap->rowStart(topRow());
+    }
     return m_rows.rowStart(std::min<std::size_t>(
         static_cast<std::size_t>(verticalScrollBar()->value()), m_rows.rowCount() - 1));
 }
@@ -249,14 +389,12 @@ void ScreenView::setHighlight(const FoldedPattern& pattern) {
     viewport()->update();
 }
 
-std::vector<TextRange> ScreenView::visibleMatches(std::size_t firstRow, std::size_t lastRow) const {
+std::vector<TextRange> ScreenView::visibleMatches(std::size_t start, std::size_t end) const {
     std::vector<TextRange> found;
-    if (m_highlight.empty() || firstRow > lastRow) {
+    if (m_highlight.empty() || start > end) {
         return found;
     }
     const std::string_view text = m_screen.text();
-    const std::size_t start = m_rows.rowStart(firstRow);
-    const std::size_t end = rowEnd(lastRow);
     // A match that began above the top row may reach into it.
     const std::size_t reach = m_highlight.reach();
     std::size_t from = start > reach ? start - reach : 0;
@@ -296,6 +434,12 @@ void ScreenView::drawFrame() {
 }
 
 void ScreenView::scrollContentsBy(int, int dy) {
+    if (m_wrap && !m_settingTop) {
+        // Moved by the scroll bar: to the first row of a line, or to the end.
+        const QScrollBar* vbar = verticalScrollBar();
+        m_topPart = vbar->value() == vbar->maximum() ? m_endPart : 0;
+        m_topText.reset();
+    }
     scheduleRepaint();
     if (dy != 0) {
         followScrolling();
@@ -352,6 +496,9 @@ std::size_t ScreenView::liveFirstRow() const {
     // One pixel of the pane is the line that divides it from the upper part.
     const auto visible =
         static_cast<std::size_t>(std::max(1, (m_live->height() - 1) / m_metrics.lineHeight()));
+    if (m_wrap) {
+        return m_wrap->moved(m_wrap->lastRow(), 1 - static_cast<long long>(visible)).line;
+    }
     return m_rows.rowCount() > visible ? m_rows.rowCount() - visible : 0;
 }
 
@@ -365,6 +512,21 @@ void ScreenView::paintLiveEnd(QPainter& painter, const QRect& area) const {
     const int scrolled = std::max(0, qCeil(lastRight) - area.width());
     const TranscriptText text = transcript();
     const int lineHeight = m_metrics.lineHeight();
+    if (m_wrap) {
+        const auto visible = std::max(1, (area.height() - 1) / lineHeight);
+        Row row = m_wrap->moved(m_wrap->lastRow(), 1 - visible);
+        for (int top = area.top() + 1; top < area.bottom(); top += lineHeight) {
+            const RowLayout layout(text, m_wrap->rowStart(row), m_wrap->rowEnd(row), m_metrics,
+                                   -kMargin, area.width());
+            layout.draw(painter, QPointF(kMargin, top), {selectionStart(), selectionEnd(), {}, {}},
+                        palette, m_screen.colours());
+            if (row == m_wrap->lastRow()) {
+                break;
+            }
+            row = m_wrap->moved(row, 1);
+        }
+        return;
+    }
     const std::size_t first = liveFirstRow();
     for (std::size_t row = first; row < m_rows.rowCount(); ++row) {
         const int top = area.top() + 1 + static_cast<int>(row - first) * lineHeight;
@@ -381,14 +543,21 @@ int ScreenView::visibleRows() const {
 
 void ScreenView::resizeEvent(QResizeEvent* event) {
     const bool wasAtEnd = atEnd();
+    // Wrapped anew, the top row is the one that holds the text the top row began with.
+    const std::size_t firstOffset = m_wrap ? m_topText.value_or(firstVisibleOffset()) : 0;
     QAbstractScrollArea::resizeEvent(event);
     if (m_splitOpen && event->size().height() != viewport()->height()) {
         // The view itself changed size, not only its viewport: the pane follows.
         placeLivePane();
     }
+    if (m_wrap) {
+        m_wrap->setWidth(wrapWidth());
+    }
     updateScrollBars();
     if (wasAtEnd) {
         scrollToEnd();
+    } else if (m_wrap) {
+        keepTopText(firstOffset);
     }
 }
 
@@ -407,6 +576,12 @@ TextRange ScreenView::rowSpan(std::size_t row) const {
     return vesk::rowSpan(m_rows, row, m_screen.text().size());
 }
 
+RowLayout ScreenView::layoutSpan(std::size_t start, std::size_t end) const {
+    const int scrolled = horizontalScrollBar()->value();
+    return RowLayout(transcript(), start, end, m_metrics, scrolled - kMargin,
+                     scrolled + viewport()->width());
+}
+
 RowLayout ScreenView::layoutRow(std::size_t row) const {
     const int scrolled = horizontalScrollBar()->value();
     return RowLayout(transcript(), m_rows.rowStart(row), rowEnd(row), m_metrics, scrolled - kMargin,
@@ -418,7 +593,25 @@ int ScreenView::rowTop(std::size_t row) const {
     return clampToInt((static_cast<long long>(row) - first) * m_metrics.lineHeight());
 }
 
+std::size_t ScreenView::offsetAtWrapped(QPoint pos, HitTarget target) const {
+    const long long line = static_cast<long long>(
+        std::floor(static_cast<double>(pos.y()) / static_cast<double>(m_metrics.lineHeight())));
+    long long moved = 0;
+    const Row row = m_wrap->moved(topRow(), line, &moved);
+    if (moved != line) {
+        return line < 0 ? 0 : m_screen.text().size();
+    }
+    const std::size_t end = m_wrap->rowEnd(row);
+    const std::size_t found =
+        layoutSpan(m_wrap->rowStart(row), end).offsetAt(pos.x() - kMargin, target);
+    // Past a wrapped row's end: its last character, as the break starts the next row.
+    return found == end && !m_wrap->endsLine(row) ? transcript().previous(end) : found;
+}
+
 std::size_t ScreenView::offsetAt(QPoint pos, HitTarget target) const {
+    if (m_wrap) {
+        return offsetAtWrapped(pos, target);
+    }
     const long long line = static_cast<long long>(
         std::floor(static_cast<double>(pos.y()) / static_cast<double>(m_metrics.lineHeight())));
     const long long row = verticalScrollBar()->value() + line;
@@ -435,6 +628,17 @@ std::size_t ScreenView::offsetAt(QPoint pos, HitTarget target) const {
 QRect ScreenView::characterRect(std::size_t offset) const {
     const TranscriptText text = transcript();
     offset = text.boundary(std::min(offset, text.size()));
+    if (m_wrap) {
+        const Row row = m_wrap->rowAt(offset);
+        const std::size_t end = m_wrap->rowEnd(row);
+        const RowLayout layout = layoutSpan(m_wrap->rowStart(row), end);
+        const qreal x = layout.xOf(offset);
+        const qreal right =
+            offset < end ? layout.xOf(text.next(offset)) : x + m_metrics.spaceWidth();
+        const long long top = rowsFromTop(row) * m_metrics.lineHeight();
+        return QRect(kMargin + qFloor(x), clampToInt(top), std::max(1, qCeil(right - x)),
+                     m_metrics.lineHeight());
+    }
     const std::size_t row = m_rows.rowAt(offset);
     const RowLayout layout = layoutRow(row);
     const qreal x = layout.xOf(offset);
@@ -454,11 +658,16 @@ void ScreenView::paintEvent(QPaintEvent* event) {
     const int lineHeight = m_metrics.lineHeight();
     const int origin = kMargin - horizontalScrollBar()->value();
     const QRect area = event->rect();
+    if (m_wrap) {
+        paintWrapped(painter, area);
+        return;
+    }
     const auto firstRow = static_cast<std::size_t>(verticalScrollBar()->value());
     const std::size_t lastRow =
         std::min(m_rows.rowCount() - 1,
                  firstRow + static_cast<std::size_t>(viewport()->height() / lineHeight + 1));
-    const std::vector<TextRange> matches = visibleMatches(firstRow, lastRow);
+    const std::vector<TextRange> matches =
+        visibleMatches(m_rows.rowStart(firstRow), rowEnd(lastRow));
     bool widened = false;
     for (auto row = static_cast<std::size_t>(verticalScrollBar()->value()); row < m_rows.rowCount();
          ++row) {
@@ -485,6 +694,30 @@ void ScreenView::paintEvent(QPaintEvent* event) {
         // Not from inside a paint: a new range can hide or show a scroll bar.
         QMetaObject::invokeMethod(
             this, [this] { updateScrollBars(); }, Qt::QueuedConnection);
+    }
+}
+
+void ScreenView::paintWrapped(QPainter& painter, const QRect& area) {
+    const QPalette& palette = viewport()->palette();
+    const int lineHeight = m_metrics.lineHeight();
+    const Row first = topRow();
+    const Row last = m_wrap->moved(first, viewport()->height() / lineHeight + 1);
+    const std::vector<TextRange> matches =
+        visibleMatches(m_wrap->rowStart(first), m_wrap->rowEnd(last));
+    const RowMarks marks{selectionStart(), selectionEnd(), matches,
+                         m_hoveredLink.value_or(TextRange{})};
+    int top = 0;
+    for (Row row = first;; row = m_wrap->moved(row, 1), top += lineHeight) {
+        if (top >= area.bottom() + 1) {
+            break;
+        }
+        if (top + lineHeight > area.top()) {
+            layoutSpan(m_wrap->rowStart(row), m_wrap->rowEnd(row))
+                .draw(painter, QPointF(kMargin, top), marks, palette, m_screen.colours());
+        }
+        if (row == last) {
+            break;
+        }
     }
 }
 
@@ -626,10 +859,12 @@ void ScreenView::timerEvent(QTimerEvent* event) {
         return;
     }
     const QRect area = viewport()->rect();
-    if (m_dragPos.y() < area.top()) {
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    } else if (m_dragPos.y() > area.bottom()) {
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    const int down = m_dragPos.y() < area.top() ? -1 : (m_dragPos.y() > area.bottom() ? 1 : 0);
+    if (m_wrap) {
+        scrollRows(down);
+    } else if (down != 0) {
+        verticalScrollBar()->triggerAction(down < 0 ? QAbstractSlider::SliderSingleStepSub
+                                                    : QAbstractSlider::SliderSingleStepAdd);
     }
     if (m_dragPos.x() < area.left()) {
         horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
@@ -645,10 +880,18 @@ bool ScreenView::moveCursorByKey(QKeyEvent* event) {
     if (!motion) {
         return false;
     }
-    const CaretMoves moves(transcript(), m_rows, m_metrics);
-    const qreal x = m_stickyX >= 0 ? m_stickyX : moves.xOf(m_position);
-    const std::size_t to =
-        moves.target(m_position, *motion, x, std::max(1, verticalScrollBar()->pageStep()));
+    const int page = std::max(1, verticalScrollBar()->pageStep());
+    qreal x = 0;
+    std::size_t to = 0;
+    if (m_wrap && WrappedCaretMoves::goesByRows(*motion)) {
+        const WrappedCaretMoves moves(transcript(), *m_wrap, m_metrics);
+        x = m_stickyX >= 0 ? m_stickyX : moves.xOf(m_position);
+        to = moves.target(m_position, *motion, x, page);
+    } else {
+        const CaretMoves moves(transcript(), m_rows, m_metrics);
+        x = m_stickyX >= 0 ? m_stickyX : moves.xOf(m_position);
+        to = moves.target(m_position, *motion, x, page);
+    }
     if (!selecting && to == m_position && m_anchor == m_position) {
         // A caret that cannot go further leaves the key to scroll the view.
         return false;
@@ -675,11 +918,45 @@ void ScreenView::keyPressEvent(QKeyEvent* event) {
         scrollToEnd();
     } else if (event->key() == Qt::Key_Escape && m_splitOpen) {
         closeSplit();
+    } else if (m_wrap && scrollKeyRows(event) != 0) {
+        scrollRows(scrollKeyRows(event));
     } else {
         // Arrows and page keys scroll; anything else goes on to the window.
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
+    event->accept();
+}
+
+long long ScreenView::scrollKeyRows(const QKeyEvent* event) const {
+    if (event->modifiers() != Qt::NoModifier) {
+        return 0;
+    }
+    const long long page = std::max(1, verticalScrollBar()->pageStep());
+    switch (event->key()) {
+    case Qt::Key_Up:
+        return -1;
+    case Qt::Key_Down:
+        return 1;
+    case Qt::Key_PageUp:
+        return -page;
+    case Qt::Key_PageDown:
+        return page;
+    default:
+        return 0;
+    }
+}
+
+void ScreenView::wheelEvent(QWheelEvent* event) {
+    if (!m_wrap || event->modifiers() != Qt::NoModifier) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    // Rows as drawn, so that a line taller than the view scrolls through too.
+    m_wheelAngle += event->angleDelta().y();
+    const int notches = m_wheelAngle / QWheelEvent::DefaultDeltasPerStep;
+    m_wheelAngle -= notches * QWheelEvent::DefaultDeltasPerStep;
+    scrollRows(-static_cast<long long>(notches) * QApplication::wheelScrollLines());
     event->accept();
 }
 

@@ -9,6 +9,7 @@
 #include "ui/transcript/text_range.h"
 #include "ui/transcript/text_units.h"
 #include "ui/transcript/utf16_offsets.h"
+#include "ui/transcript/wrapped_rows.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,8 +31,9 @@ class RowLayout;
 // TXTScreen: the transcript view. It draws straight from the Screen's text, the one
 // copy of the transcript, and follows its change notifications: an append costs time
 // in proportion to what was appended, and only the visible part of the visible rows is
-// ever drawn. Rows are the text between CR LF pairs, never wrapped. Text in the Screen's
-// colour runs is drawn in their colours, the rest in the transcript colour.
+// ever drawn. Rows are the text between CR LF pairs, not wrapped unless wrapping is on.
+// Text in the Screen's colour runs is drawn in their colours, the rest in the transcript
+// colour.
 //
 // Selections are byte offsets in the screen text, always at the edge of a character (a
 // UTF-8 character takes several bytes), so what is copied is exactly the selected
@@ -54,6 +57,24 @@ public:
     std::size_t rowAtOffset(std::size_t offset) const { return m_rows.rowAt(offset); }
     // The row's characters and its CR LF.
     TextRange rowSpan(std::size_t row) const;
+
+    // While on (the MUD servers' standard format), each line wraps at the view's width and
+    // again when the width or the font changes; no horizontal scroll bar is needed. The text
+    // keeps its lines: find, copy, words and links read them whole, while the caret's up and
+    // down, a screen reader's lines and the split view go by rows as drawn. The vertical
+    // scroll bar counts lines, the top row being a row of the top line.
+    void setWrapping(bool on);
+    bool wrapping() const { return m_wrap != nullptr; }
+    // The width lines wrap at: the viewport's, less its margins.
+    qreal wrapWidth() const;
+    // A row as drawn: the row of the text without wrapping.
+    struct DrawnRow {
+        // Its characters and what ends it: the next row's start, or the text's end.
+        TextRange span;
+        bool first = false;
+        bool last = false;
+    };
+    DrawnRow drawnRowAt(std::size_t offset) const;
 
     // The selected characters of the screen text, CR LF kept, as Unicode.
     QString selectedText() const;
@@ -116,8 +137,30 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    using Row = WrappedRows::Row;
+    // While wrapping: the row at the top of the view, the top row that shows the text's end,
+    // and a move of the top that keeps within them.
+    Row topRow() const;
+    Row endTopRow() const;
+    void setTopRow(Row row);
+    // Puts the row holding `offset` at the top, and keeps that text there across resizes
+    // until the view moves otherwise: wrapped again and again, the top row would creep up.
+    void keepTopText(std::size_t offset);
+    // After the rows changed shape: the end stays in view, or the top keeps its text.
+    void showTopAgain(bool atTheEnd, std::size_t firstOffset);
+    void scrollRows(long long by);
+    // The rows a scrolling key moves the view by while wrapping; 0 for any other key.
+    long long scrollKeyRows(const QKeyEvent* event) const;
+    // Rows from the top row down to `row` (negative above it), counted no further than a
+    // screen beyond the view.
+    long long rowsFromTop(Row row) const;
+    RowLayout layoutSpan(std::size_t start, std::size_t end) const;
+    void paintWrapped(QPainter& painter, const QRect& area);
+    std::size_t offsetAtWrapped(QPoint pos, HitTarget target) const;
+
     void onScreenChanged(const Screen::Change& change);
     void fontChanged();
     void updateScrollBars();
@@ -142,7 +185,7 @@ private:
     std::optional<TextRange> linkAt(QPoint pos) const;
     void hoverLink(QPoint pos);
     // Over the text: the web address under the pointer is underlined.
-    std::vector<TextRange> visibleMatches(std::size_t firstRow, std::size_t lastRow) const;
+    std::vector<TextRange> visibleMatches(std::size_t start, std::size_t end) const;
     void selectionChanged(bool caretMoved);
 
     Screen& m_screen;
@@ -151,6 +194,14 @@ private:
     RowMetrics m_metrics;
     RowWidths m_widths;
     mutable Utf16Offsets m_utf16;
+    // Null unless wrapping is on, so that the view without it pays nothing for it.
+    std::unique_ptr<WrappedRows> m_wrap;
+    std::size_t m_topPart = 0;
+    std::size_t m_endPart = 0;
+    // The view moves its own top: the scroll bar's new value keeps the part chosen.
+    bool m_settingTop = false;
+    std::optional<std::size_t> m_topText;
+    int m_wheelAngle = 0;
 
     std::size_t m_anchor = 0;
     std::size_t m_position = 0;

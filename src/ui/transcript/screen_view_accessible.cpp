@@ -79,8 +79,8 @@ QString ScreenViewAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Value) {
         // The caret's row, not the whole transcript: with megabytes of scrollback a reader
         // asking for the value would otherwise get a copy of all of it each time. The text
-        // interface gives any other range.
-        const auto [start, next] = view()->rowSpan(view()->rowAtOffset(view()->cursorPosition()));
+        // interface gives any other range. A row as drawn, when lines wrap.
+        const auto [start, next] = view()->drawnRowAt(view()->cursorPosition()).span;
         return view()->textOf(start, next);
     }
     return QAccessibleWidget::text(t);
@@ -146,8 +146,7 @@ QString ScreenViewAccessible::textAtOffset(int offset, QAccessible::TextBoundary
     if (boundaryType == QAccessible::NoBoundary) {
         return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
     }
-    const auto [start, next] =
-        view()->rowSpan(view()->rowAtOffset(view()->offsetFromAccessible(offset)));
+    const auto [start, next] = rowAround(offset, boundaryType).span;
     const int rowStart = view()->accessibleOffset(start);
     if (boundaryType == QAccessible::LineBoundary ||
         boundaryType == QAccessible::ParagraphBoundary) {
@@ -188,10 +187,10 @@ QString ScreenViewAccessible::neighbourText(int offset, QAccessible::TextBoundar
                      : QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset,
                                                                   endOffset);
     }
-    const std::size_t rowIndex = view()->rowAtOffset(view()->offsetFromAccessible(offset));
-    const auto [start, next] = view()->rowSpan(rowIndex);
+    const ScreenView::DrawnRow around = rowAround(offset, boundaryType);
+    const auto [start, next] = around.span;
     const int rowStart = view()->accessibleOffset(start);
-    const bool rowsBeyond = after ? rowIndex + 1 < view()->rowCount() : rowIndex > 0;
+    const bool rowsBeyond = after ? !around.last : !around.first;
     // The unit that begins the row below, or ends the row above.
     const int across = after ? view()->accessibleOffset(next) : rowStart - 1;
     if (boundaryType != QAccessible::LineBoundary &&
@@ -210,6 +209,17 @@ QString ScreenViewAccessible::neighbourText(int offset, QAccessible::TextBoundar
         return none(startOffset, endOffset);
     }
     return textAtOffset(across, boundaryType, startOffset, endOffset);
+}
+
+ScreenView::DrawnRow ScreenViewAccessible::rowAround(int offset,
+                                                     QAccessible::TextBoundaryType type) const {
+    const std::size_t at = view()->offsetFromAccessible(offset);
+    if (type == QAccessible::LineBoundary) {
+        return view()->drawnRowAt(at);
+    }
+    // Words and sentences read on across a wrap: the line as the text keeps it.
+    const std::size_t row = view()->rowAtOffset(at);
+    return {view()->rowSpan(row), row == 0, row + 1 == view()->rowCount()};
 }
 
 QRect ScreenViewAccessible::characterRect(int offset) const {

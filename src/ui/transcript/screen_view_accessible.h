@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ui/transcript/screen_view.h"
+
 #include <QAccessibleWidget>
 
 namespace vesk {
-
-class ScreenView;
 
 // What a screen reader sees of the transcript: a read-only multi-line text whose offsets
 // count UTF-16 units of the decoded text, as Qt's own text widgets do (one a byte where
@@ -39,6 +39,9 @@ public:
 
 private:
     ScreenView* view() const;
+    // The row a boundary reads in: the row as drawn for a line, the text's own line for
+    // anything else.
+    ScreenView::DrawnRow rowAround(int offset, QAccessible::TextBoundaryType type) const;
     // textBeforeOffset and textAfterOffset: a row's own units first, then across rows.
     enum class Side { Before, After };
     QString neighbourText(int offset, QAccessible::TextBoundaryType boundaryType, Side side,

@@ -85,6 +85,13 @@ const PassCase kPassCases[] = {
      "oro b",
      "spam\r\n",
      {{0, kRed}, {3, kBlue}}},
+    {"highlights on the lines around a hidden one",
+     "oro\r\nspam\r\nx oro\r\n",
+     true,
+     {{0, kBlue}},
+     "oro\r\nx oro\r\n",
+     "spam\r\n",
+     {{0, kRed}, {3, kBlue}, {7, kRed}, {10, kBlue}}},
 };
 
 TEST(RulePassTest, HidesLinesAndDrawsHighlights) {
