@@ -13,9 +13,9 @@ set(VESK_USES_core/game core/text)
 set(VESK_USES_core/wire core/text core/ports core/transcript core/game)
 set(VESK_USES_core/speech core/text core/ports core/transcript)
 set(VESK_USES_core/session core/text core/ports core/transcript core/game core/wire)
-# Beside the core, with outside dependencies: the rules engine (toml++, Vectorscan, PCRE2)
-# and the scripts (Lua). The core knows nothing of them.
-# zlib, for the core's Inflater port.
+# Beside the core, with outside dependencies: the inflater behind the core's Inflater port
+# (zlib), the rules engine (toml++, Vectorscan, PCRE2) and the scripts (Lua). The core
+# knows nothing of them.
 set(VESK_USES_compression core)
 set(VESK_USES_rules core)
 set(VESK_USES_scripts "")
