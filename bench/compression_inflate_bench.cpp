@@ -67,14 +67,16 @@ const std::string& stream() {
 
 // The socket hands the reader at most its read-ahead at a time.
 void BM_InflatingReader(benchmark::State& state) {
+    // Made before the clock starts: deflating the text once takes longer than reading it.
+    const std::string& compressed = stream();
     for (auto _ : state) {
         ZlibInflater inflater;
         TelnetReader telnet{TelnetTerminal{.compression = true}};
         InflatingReader reader(telnet, &inflater);
         CountingSink sink;
         std::string replies;
-        for (std::size_t at = 0; at < stream().size(); at += kReadAhead) {
-            reader.read(std::string_view(stream()).substr(at, kReadAhead), replies, sink);
+        for (std::size_t at = 0; at < compressed.size(); at += kReadAhead) {
+            reader.read(std::string_view(compressed).substr(at, kReadAhead), replies, sink);
         }
         benchmark::DoNotOptimize(sink.bytes);
     }
