@@ -1,28 +1,9 @@
 #include "rules/live_rules.h"
 
-#include "core/text/cp1252.h"
 #include "core/text/utf8_text.h"
 #include "rules/well_formed_utf8.h"
 
 namespace vesk {
-
-std::string cp1252FromUtf8(std::string_view text) {
-    std::string scratch;
-    const std::string_view wellFormed = wellFormedUtf8(text, scratch);
-    std::u16string wide;
-    wide.reserve(wellFormed.size());
-    for (std::size_t at = 0; at < wellFormed.size();) {
-        const Utf8Char c = utf8CharAt(wellFormed, at);
-        if (c.code > 0xFFFF) {
-            wide += static_cast<char16_t>(0xD800 + ((c.code - 0x10000) >> 10));
-            wide += static_cast<char16_t>(0xDC00 + ((c.code - 0x10000) & 0x3FF));
-        } else {
-            wide += static_cast<char16_t>(c.code);
-        }
-        at += c.size;
-    }
-    return encodeCp1252(wide);
-}
 
 LiveRules::LiveRules(Parts parts) : m_parts(std::move(parts)), m_guard(m_parts.clock) {}
 

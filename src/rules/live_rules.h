@@ -63,8 +63,4 @@ private:
     std::vector<Pending> m_pending;
 };
 
-// UTF-8 text in Windows-1252; a character the code page lacks becomes '?', as typing it
-// would.
-std::string cp1252FromUtf8(std::string_view text);
-
 } // namespace vesk

@@ -1,5 +1,6 @@
 #include "ui/script_window_host.h"
 
+#include "core/text/utf8_text.h"
 #include "qt_text/encoded_text.h"
 
 #include <QString>
@@ -10,10 +11,6 @@ namespace vesk {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-
-std::string cp1252FromUtf8(std::string_view text) {
-    return toCp1252(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-}
 
 // Each line of a text, without its CR or LF.
 template <typename Each> void forEachLine(std::string_view text, Each&& each) {

@@ -35,6 +35,7 @@ TEST_F(ClientTest, ToolsMenuSitsBetweenOptionsAndHelp) {
     } items[] = {
         {"menu_strumenti_trova", "&Trova...", QKeySequence(Qt::CTRL | Qt::Key_F), false},
         {"menu_strumenti_dividi", "&Dividi lo schermo durante la lettura", {}, true},
+        {"menu_strumenti_mondi", "&Mondi...", QKeySequence(Qt::CTRL | Qt::Key_M), false},
         {"menu_strumenti_ricollegati", "Ricolle&gati", QKeySequence(Qt::CTRL | Qt::Key_R), false},
         {"menu_strumenti_registra", "Registra la sessio&ne", {}, true},
         {"menu_strumenti_telnet", "&Protocollo telnet", {}, true},
