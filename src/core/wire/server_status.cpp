@@ -1,11 +1,12 @@
 #include "core/wire/server_status.h"
 
 #include "core/text/cp1252.h"
-#include "core/wire/telnet_codes.h"
 #include "core/text/utf8_text.h"
+#include "core/wire/telnet_codes.h"
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace vesk {
 
@@ -40,10 +41,13 @@ std::string shownWord(std::string_view value, TextEncoding encoding) {
 }
 
 // A port number for an encrypted connection; MSSP gives 0, -1 or 1 for none or unsaid.
-bool isPort(std::string_view value) {
+std::optional<int> portOf(std::string_view value) {
     int port = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), port);
-    return error == std::errc() && end == value.data() + value.size() && port > 1 && port <= 65535;
+    if (error != std::errc() || end != value.data() + value.size() || port <= 1 || port > 65535) {
+        return std::nullopt;
+    }
+    return port;
 }
 
 } // namespace
@@ -88,13 +92,14 @@ std::vector<std::string> ServerStatus::statusLines(TextEncoding encoding, bool t
         lines.push_back("Gioco: " + game);
     }
     if (!tls) {
-        std::string_view port = value("TLS");
-        if (!isPort(port)) {
-            port = value("SSL");
+        std::optional<int> port = portOf(value("TLS"));
+        if (!port) {
+            port = portOf(value("SSL"));
         }
-        if (isPort(port)) {
+        // The number as read: written as sent, leading zeros would make a line of any length.
+        if (port) {
             lines.push_back("Il gioco offre una connessione cifrata sulla porta " +
-                            std::string(port) + ".");
+                            std::to_string(*port) + ".");
         }
     }
     return lines;

@@ -59,6 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
                          kCp,
                          false,
                          {"Gioco: T", "Il gioco offre una connessione cifrata sulla porta 4443."}},
+                    Case{"PortWithLeadingZerosShownAsANumber",
+                         "\x01TLS\x02"
+                         "0000000000000000000000000000004443",
+                         kCp,
+                         false,
+                         {"Il gioco offre una connessione cifrata sulla porta 4443."}},
                     Case{"OlderSslPort",
                          "\x01SSL\x02"
                          "4443",
