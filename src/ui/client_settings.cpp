@@ -19,8 +19,6 @@ constexpr std::string_view kBuiltInMaintainerEmail = "vesk-telnet@example.org";
 constexpr std::string_view kBuiltInWebAddress = "https://vesk-telnet.example.org";
 
 constexpr std::string_view kKeyEncoding = "Codifica";
-constexpr std::string_view kEncodingUtf8 = "utf-8";
-constexpr std::string_view kEncodingWindows1252 = "windows-1252";
 constexpr std::string_view kKeyStandardFontName = "FormatoStandardFont";
 constexpr std::string_view kKeyStandardFontSize = "FormatoStandardDimensione";
 
@@ -99,18 +97,12 @@ void ClientSettings::setWindowPlace(const WindowPlace& place) {
 
 bool ClientSettings::toolFlag(std::string_view key, bool fallback) const {
     const auto stored = m_store.read(kSectionTools, key);
-    if (stored == "1") {
-        return true;
-    }
-    if (stored == "0") {
-        return false;
-    }
-    return fallback;
+    return stored ? parseOptionFlag(*stored).value_or(fallback) : fallback;
 }
 
 void ClientSettings::setToolFlag(std::string_view key, bool fallback, bool on) {
     if (on != toolFlag(key, fallback)) {
-        m_store.write(kSectionTools, key, on ? "1" : "0");
+        m_store.write(kSectionTools, key, formatOptionFlag(on));
     }
 }
 
@@ -198,14 +190,14 @@ void ClientSettings::setReadIncomingText(bool on) {
 }
 
 TextEncoding ClientSettings::encoding() const {
-    return m_store.read(kSectionTools, kKeyEncoding) == kEncodingUtf8 ? TextEncoding::Utf8
-                                                                      : TextEncoding::Windows1252;
+    const auto stored = m_store.read(kSectionTools, kKeyEncoding);
+    return stored ? parseEncoding(*stored).value_or(TextEncoding::Windows1252)
+                  : TextEncoding::Windows1252;
 }
 
 void ClientSettings::setEncoding(TextEncoding encoding) {
     if (encoding != this->encoding()) {
-        m_store.write(kSectionTools, kKeyEncoding,
-                      encoding == TextEncoding::Utf8 ? kEncodingUtf8 : kEncodingWindows1252);
+        m_store.write(kSectionTools, kKeyEncoding, formatEncoding(encoding));
     }
 }
 

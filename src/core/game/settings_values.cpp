@@ -8,6 +8,9 @@
 namespace vesk {
 namespace {
 
+constexpr std::string_view kStoredUtf8 = "utf-8";
+constexpr std::string_view kStoredWindows1252 = "windows-1252";
+
 std::string_view trimBlanks(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) {
@@ -149,6 +152,34 @@ std::optional<double> parseFontSize(std::string_view text, char decimalSeparator
 
 std::string formatMeasure(float twips, char decimalSeparator) {
     return shortestFixed(twips, decimalSeparator);
+}
+
+std::optional<bool> parseOptionFlag(std::string_view stored) {
+    if (stored == "1") {
+        return true;
+    }
+    if (stored == "0") {
+        return false;
+    }
+    return std::nullopt;
+}
+
+std::string_view formatOptionFlag(bool on) {
+    return on ? "1" : "0";
+}
+
+std::optional<TextEncoding> parseEncoding(std::string_view stored) {
+    if (stored == kStoredUtf8) {
+        return TextEncoding::Utf8;
+    }
+    if (stored == kStoredWindows1252) {
+        return TextEncoding::Windows1252;
+    }
+    return std::nullopt;
+}
+
+std::string_view formatEncoding(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 ? kStoredUtf8 : kStoredWindows1252;
 }
 
 } // namespace vesk

@@ -1,5 +1,6 @@
 #include "core/session/worlds_file.h"
 
+#include "core/game/settings_values.h"
 #include "core/session/connect_fields.h"
 
 #include <algorithm>
@@ -18,19 +19,6 @@ constexpr std::string_view kColours = "ColoriAnsi";
 constexpr std::string_view kRecord = "RegistraSessione";
 constexpr std::string_view kStandardText = "FormatoStandard";
 constexpr std::string_view kLogin = "Accesso";
-
-constexpr std::string_view kUtf8 = "utf-8";
-constexpr std::string_view kWindows1252 = "windows-1252";
-
-std::optional<bool> readFlag(std::string_view value) {
-    if (value == "1") {
-        return true;
-    }
-    if (value == "0") {
-        return false;
-    }
-    return std::nullopt;
-}
 
 std::vector<std::string> splitLines(std::string_view value) {
     std::vector<std::string> lines;
@@ -53,7 +41,7 @@ std::vector<std::string> splitLines(std::string_view value) {
 // Reads one key into the world; false when its value is not one the key takes.
 bool readKey(World& world, std::string_view key, std::string_view value) {
     const auto flag = [&](bool& into) {
-        const auto read = readFlag(value);
+        const auto read = parseOptionFlag(value);
         if (read) {
             into = *read;
         }
@@ -83,11 +71,11 @@ bool readKey(World& world, std::string_view key, std::string_view value) {
         return flag(world.standardText);
     }
     if (key == kEncoding) {
-        if (value == kUtf8 || value == kWindows1252) {
-            world.encoding = value == kUtf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
-            return true;
+        const auto encoding = parseEncoding(value);
+        if (encoding) {
+            world.encoding = *encoding;
         }
-        return false;
+        return encoding.has_value();
     }
     if (key == kLogin) {
         world.login = splitLines(value);
@@ -137,7 +125,7 @@ std::string worldSection(std::string_view name) {
 }
 
 std::vector<std::pair<std::string, std::string>> worldKeys(const World& world) {
-    const auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
+    const auto flag = [](bool on) { return std::string(formatOptionFlag(on)); };
     std::string login;
     for (const std::string& line : world.login) {
         if (!login.empty()) {
@@ -150,8 +138,7 @@ std::vector<std::pair<std::string, std::string>> worldKeys(const World& world) {
         {std::string(kPort), world.port},
         {std::string(kTls), flag(world.tls)},
         {std::string(kTelnet), flag(world.telnet)},
-        {std::string(kEncoding),
-         std::string(world.encoding == TextEncoding::Utf8 ? kUtf8 : kWindows1252)},
+        {std::string(kEncoding), std::string(formatEncoding(world.encoding))},
         {std::string(kColours), flag(world.ansiColours)},
         {std::string(kRecord), flag(world.recordSession)},
         {std::string(kStandardText), flag(world.standardText)},

@@ -17,6 +17,11 @@ inline std::string_view trimSpaces(std::string_view text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// Spaces alone, or nothing: a line the batch formatter drops, and that no rule sees.
+inline bool isBlankLine(std::string_view line) {
+    return line.find_first_not_of(' ') == std::string_view::npos;
+}
+
 // One allocation for the whole result.
 inline std::string concat(std::initializer_list<std::string_view> parts) {
     std::size_t size = 0;

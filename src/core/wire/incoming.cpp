@@ -50,10 +50,6 @@ void appendWrapped(std::string& out, std::string_view line, std::size_t firstSiz
     }
 }
 
-bool isBlank(std::string_view line) {
-    return line.find_first_not_of(' ') == std::string_view::npos;
-}
-
 template <TextEncoding encoding>
 std::string formatBatch(std::string_view batch, FollowFormat* follow) {
     std::string out;
@@ -74,7 +70,7 @@ std::string formatBatch(std::string_view batch, FollowFormat* follow) {
         if (firstSize < line.size()) {
             appendWrapped<encoding>(out, line, firstSize, batch.data(), follow);
             out.append(kCrLf);
-        } else if (!isBlank(line)) {
+        } else if (!isBlankLine(line)) {
             appendCopied(out, line, batch.data(), follow);
             out.append(kCrLf);
         }

@@ -19,10 +19,6 @@ struct BatchHighlight {
     TermColour colour;
 };
 
-bool isBlank(std::string_view line) {
-    return line.find_first_not_of(' ') == std::string_view::npos;
-}
-
 // Where batch offsets land once the hidden spans (sorted, apart) are taken out; an
 // offset inside one lands where the text after it begins. Offsets are asked for in an
 // order that never goes back past a span, so the walk over the spans is done once.
@@ -181,7 +177,7 @@ bool applyLineRules(LineRules& rules, std::string& batch, TextEncoding encoding,
         const std::size_t end = lineBreak == std::string::npos ? batch.size() : lineBreak;
         const std::size_t next = lineBreak == std::string::npos ? end : end + kCrLf.size();
         const std::string_view line(batch.data() + from, end - from);
-        if (!isBlank(line)) {
+        if (!isBlankLine(line)) {
             verdict.clear();
             rules.matchLine(line, encoding, verdict);
             if (verdict.hide) {
