@@ -19,7 +19,9 @@ void LiveRules::matchLine(std::string_view line, TextEncoding encoding, LineVerd
     }
     const bool cp1252 = encoding == TextEncoding::Windows1252;
     if (cp1252) {
-        m_utf8Line = utf8FromCp1252(line);
+        // One buffer for every line: a flood has hundreds of thousands.
+        m_utf8Line.clear();
+        appendUtf8FromCp1252(m_utf8Line, line);
     }
     m_engine.matchLine(cp1252 ? std::string_view(m_utf8Line) : line, m_world, m_outcome);
     const std::vector<Rule>& rules = m_engine.book().rules;

@@ -76,7 +76,12 @@ std::size_t utf8PrefixBytes(std::string_view text, std::size_t characters) {
 
 std::string utf8FromCp1252(std::string_view bytes) {
     std::string out;
-    out.reserve(bytes.size() + bytes.size() / 4);
+    appendUtf8FromCp1252(out, bytes);
+    return out;
+}
+
+void appendUtf8FromCp1252(std::string& out, std::string_view bytes) {
+    out.reserve(out.size() + bytes.size() + bytes.size() / 4);
     for (std::size_t at = 0; at < bytes.size();) {
         const auto ascii = asciiPrefix(bytes.substr(at));
         out.append(bytes.substr(at, ascii));
@@ -93,7 +98,6 @@ std::string utf8FromCp1252(std::string_view bytes) {
             out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
         }
     }
-    return out;
 }
 
 std::string cp1252FromUtf8(std::string_view utf8) {

@@ -59,6 +59,8 @@ std::size_t utf8PrefixBytes(std::string_view text, std::size_t characters);
 
 // Windows-1252 bytes as UTF-8 (the client's own texts, typed lines, macros).
 std::string utf8FromCp1252(std::string_view bytes);
+// The same appended to `out`, whose room is kept from call to call.
+void appendUtf8FromCp1252(std::string& out, std::string_view bytes);
 // UTF-8 text in Windows-1252: a character the code page lacks, or a byte that is not
 // UTF-8, becomes '?'.
 std::string cp1252FromUtf8(std::string_view utf8);
