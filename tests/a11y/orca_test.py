@@ -246,6 +246,13 @@ def main():
         # F1: the connect dialog's fields by the captions on screen, through Tab.
         since = log.count()
         keyboard.press("F1")
+        # On a loaded machine the first key can reach the X server before the window holds
+        # the input focus, although Orca has read the focused command line already: that
+        # key is lost, and nothing at all is said. Pressed once more then; a second F1 in
+        # the open dialog does nothing.
+        if not wait_until("anything said after F1", lambda: log.spoken(since), timeout=5.0,
+                          watched=watched):
+            keyboard.press("F1")
         expect_said("the connect dialog and its host field", ["Collegamento", "host:"], since)
         for caption in ("porta:", "Connect", "Cancel", "host:", "porta:"):
             since = log.count()
