@@ -2,6 +2,7 @@
 
 #include "qt_text/encoded_text.h"
 #include "qt_text/installed_fonts.h"
+#include "ui/free_memory.h"
 
 #include <fstream>
 #include <string>
@@ -56,6 +57,7 @@ void TranscriptCommands::SaveTranscript() {
 void TranscriptCommands::ClearScreen() {
     m_session.clearScreen();
     m_screenView.ColorScreen();
+    returnFreeMemory();
 }
 
 void TranscriptCommands::ChooseScreenFont() {
