@@ -107,6 +107,13 @@ void Game::chatter(PlayerId id) {
     player.output += kPrompt;
 }
 
+void Game::gmcpStarted(PlayerId id) {
+    const auto it = m_players.find(id);
+    if (it != m_players.end() && it->second.gmcp) {
+        it->second.messages.push_back(it->second.gmcp->vitals());
+    }
+}
+
 std::vector<std::string> Game::takeGmcp(PlayerId id) {
     const auto it = m_players.find(id);
     if (it == m_players.end()) {

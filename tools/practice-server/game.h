@@ -39,6 +39,8 @@ public:
     std::string takeOutput(PlayerId id);
     // The GMCP messages for the player since the last call ("Package {json}").
     std::vector<std::string> takeGmcp(PlayerId id);
+    // The client has just agreed to GMCP: the vitals as they stand go to it.
+    void gmcpStarted(PlayerId id);
     // The player said goodbye: the connection ends once their output is sent.
     bool closing(PlayerId id) const;
 

@@ -166,6 +166,9 @@ void PracticeServer::readFrom(QTcpSocket* socket) {
             for (const auto& note : negotiation->takeNotes()) {
                 it->second.notes += note + "\r\n";
             }
+            if (negotiation->takeGmcpStart()) {
+                m_game.gmcpStarted(player);
+            }
         }
         m_game.receive(player, text);
         flush();

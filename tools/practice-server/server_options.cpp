@@ -114,6 +114,7 @@ void ServerNegotiation::command(unsigned char verb, unsigned char option) {
                 variable("CODEBASE", "vesk-practice-server") + variable("TLS", "8443")));
     } else if (option == telnet::kOptionGmcp && m_options.gmcp &&
                (verb == telnet::kDo || verb == telnet::kDont)) {
+        m_gmcpStarted = verb == telnet::kDo && !m_gmcpOn;
         m_gmcpOn = verb == telnet::kDo;
     } else if (verb == telnet::kDo && option == telnet::kOptionCompress2 && m_options.mccp &&
                !m_deflater) {

@@ -44,6 +44,9 @@ public:
     bool compressing() const { return m_deflater != nullptr; }
     // A GMCP message for the wire, once the client agreed; nothing before.
     std::string gmcp(std::string_view message);
+    // Whether the client agreed to GMCP since the last call: the game then sends what
+    // stands now.
+    bool takeGmcpStart() { return std::exchange(m_gmcpStarted, false); }
     // Ends the compressed stream: its last bytes, after which the wire is plain again.
     std::string endCompression();
 
@@ -63,6 +66,7 @@ private:
     std::vector<std::string> m_notes;
     std::unique_ptr<Deflater> m_deflater;
     bool m_gmcpOn = false;
+    bool m_gmcpStarted = false;
 };
 
 } // namespace practice
