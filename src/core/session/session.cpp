@@ -196,7 +196,8 @@ bool Session::aliasesApply() const {
 bool Session::sendTyped(std::string_view command, std::optional<std::string_view> echo,
                         TextEncoding typedIn) {
     const bool unicode = typedIn == TextEncoding::Utf8;
-    const std::string rewritten = unicode ? RewriteUnicodeCommand(command) : RewriteCommand(command);
+    const std::string rewritten =
+        unicode ? RewriteUnicodeCommand(command) : RewriteCommand(command);
     if (rewritten.empty()) {
         return false;
     }
@@ -341,6 +342,9 @@ void Session::onSocketDataArrival(std::size_t /*bytesWaiting*/) {
         return;
     }
     updateServerEcho();
+    if (m_receive.takeServerStatusReads() > 0) {
+        notifyAll(m_observers, &SessionObserver::serverStatusRead);
+    }
     if (m_receive.takeBells() > 0) {
         notifyAll(m_observers, &SessionObserver::bellRang);
     }

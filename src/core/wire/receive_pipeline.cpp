@@ -42,6 +42,7 @@ void ReceivePipeline::restart(TextEncoding encoding, TelnetTerminal terminal) {
     m_telnetReader.reset(m_terminal);
     m_inflatingReader.reset();
     m_serverStatusShown = false;
+    m_serverStatusReads = 0;
     m_utf8Decoder.reset();
     m_ansiReader.reset();
     m_standardIncoming.reset();
@@ -147,6 +148,7 @@ void ReceivePipeline::endPrompt(const ReplySettings& reply, const LineSender& se
 }
 
 void ReceivePipeline::showServerStatus() {
+    ++m_serverStatusReads;
     if (std::exchange(m_serverStatusShown, true)) {
         return;
     }
