@@ -20,9 +20,9 @@
 #include "ui/shown_caption.h"
 #include "ui/transcript/screen_view.h"
 #include "ui/twips.h"
+#include "ui/window_size_report.h"
 #include "ui/worlds.h"
 #include "ui/worlds_dialog.h"
-#include "ui/window_size_report.h"
 
 #include <QAction>
 #include <QApplication>
@@ -239,7 +239,8 @@ void MainWindow::buildToolsMenu() {
     connect(tools, &QMenu::triggered, this, &MainWindow::sayToggled, Qt::QueuedConnection);
     m_rulesControl = std::make_unique<RulesControl>(
         RulesControl::Parts{m_parts.session, m_settings, m_parts.shell, m_parts.fileDialog,
-                            m_parts.rulesFile, m_parts.logFolder, this},
+                            m_parts.rulesFile, m_parts.logFolder, this,
+                            m_scripts ? m_scripts->ruleCalls() : nullptr, m_parts.scriptFolder},
         tools, &m_speech);
 }
 
