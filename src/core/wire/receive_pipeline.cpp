@@ -98,7 +98,7 @@ bool ReceivePipeline::receive(std::string batch, const ReplySettings& reply, con
 
 void ReceivePipeline::show(std::string batch, const ReplySettings& reply, const LineSender& send) {
     if (m_standardFormat) {
-        auto read = readStandardText(batch);
+        auto read = readStandardText(std::move(batch));
         m_bells += read.bells;
         batch = std::move(read.text);
         if (batch.empty()) {
