@@ -47,6 +47,7 @@ void ReceivePipeline::restart(TextEncoding encoding, TelnetTerminal terminal) {
     m_telnetReader.reset(m_terminal);
     m_inflatingReader.reset();
     m_serverStatusShown = false;
+    m_serverStatusReads = 0;
     m_gmcpSkipShown = false;
     if (m_gmcp != nullptr) {
         m_gmcp->reset();
@@ -97,7 +98,7 @@ bool ReceivePipeline::receive(std::string batch, const ReplySettings& reply, con
 
 void ReceivePipeline::show(std::string batch, const ReplySettings& reply, const LineSender& send) {
     if (m_standardFormat) {
-        auto read = readStandardText(batch);
+        auto read = readStandardText(std::move(batch));
         m_bells += read.bells;
         batch = std::move(read.text);
         if (batch.empty()) {
@@ -156,6 +157,7 @@ void ReceivePipeline::endPrompt(const ReplySettings& reply, const LineSender& se
 }
 
 void ReceivePipeline::showServerStatus() {
+    ++m_serverStatusReads;
     if (std::exchange(m_serverStatusShown, true)) {
         return;
     }

@@ -71,6 +71,8 @@ public:
                  std::string& replies);
     // The BEL bytes read in the standard format since the last call.
     std::size_t takeBells() { return std::exchange(m_bells, 0); }
+    // The MSSP subnegotiations read since the last call.
+    std::size_t takeServerStatusReads() { return std::exchange(m_serverStatusReads, 0); }
     // The transcript's size in characters, for the server that asked for it.
     void setWindowSize(std::uint16_t columns, std::uint16_t rows, std::string& replies) {
         m_telnetReader.setWindowSize(columns, rows, replies);
@@ -97,6 +99,7 @@ private:
     InflatingReader m_inflatingReader{m_telnetReader, m_inflater};
     TelnetTerminal m_terminal;
     bool m_serverStatusShown = false;
+    std::size_t m_serverStatusReads = 0;
     GmcpReader* m_gmcp;
     bool m_gmcpSkipShown = false; // one status line per connection for skipped messages
     Utf8Decoder m_utf8Decoder;
