@@ -10,6 +10,8 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QScrollBar>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -99,6 +101,37 @@ std::optional<PlainFlood> readFloodPlainly(quint16 port, bool agreeToCompression
     run.bytes += static_cast<std::uint64_t>(socket.readAll().size());
     run.seconds = seconds(timer);
     if (socket.state() != QAbstractSocket::UnconnectedState) {
+        return std::nullopt;
+    }
+    return run;
+}
+
+std::optional<PlainFlood> readFloodOverTls(quint16 port,
+                                           const QList<QSslCertificate>& authorities) {
+    QSslSocket socket;
+    QSslConfiguration configuration = socket.sslConfiguration();
+    configuration.addCaCertificates(authorities);
+    socket.setSslConfiguration(configuration);
+    QEventLoop loop;
+    PlainFlood run;
+    bool refused = false;
+    QObject::connect(&socket, &QSslSocket::readyRead,
+                     [&] { run.bytes += static_cast<std::uint64_t>(socket.readAll().size()); });
+    QObject::connect(&socket, &QSslSocket::sslErrors, [&] {
+        refused = true;
+        loop.quit();
+    });
+    QObject::connect(&socket, &QSslSocket::disconnected, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QSslSocket::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kTimeLimitMs, &loop, &QEventLoop::quit);
+
+    QElapsedTimer timer;
+    timer.start();
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    loop.exec();
+    run.bytes += static_cast<std::uint64_t>(socket.readAll().size());
+    run.seconds = seconds(timer);
+    if (refused || run.bytes == 0) {
         return std::nullopt;
     }
     return run;

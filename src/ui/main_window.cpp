@@ -17,6 +17,7 @@
 #include "ui/reply_dialog.h"
 #include "ui/rules_control.h"
 #include "ui/script_runner.h"
+#include "ui/server_status_text.h"
 #include "ui/shown_caption.h"
 #include "ui/transcript/screen_view.h"
 #include "ui/twips.h"
@@ -335,7 +336,12 @@ void MainWindow::showOptions(const World& options) {
 void MainWindow::showWorldsDialog() {
     if (m_worldsDialog == nullptr) {
         m_worldsDialog = new WorldsDialog(
-            *m_worlds, m_parts.pins, [this] { return newWorld(); }, this);
+            *m_worlds, m_parts.pins, [this] { return newWorld(); },
+            [this](const std::string& name) {
+                const auto found = m_worldStatus.find(name);
+                return found == m_worldStatus.end() ? QString() : found->second;
+            },
+            this);
     }
     const std::string chosen = m_worldsDialog->choose();
     if (!chosen.empty()) {
@@ -360,6 +366,18 @@ void MainWindow::worldsChanged() {
     const std::string& name = m_parts.session.world();
     if (const World* current = name.empty() ? nullptr : m_worlds->find(name)) {
         showOptions(*current);
+    }
+}
+
+void MainWindow::serverStatusRead() {
+    const std::string& name = m_parts.session.world();
+    if (name.empty()) {
+        return;
+    }
+    m_worldStatus[name] =
+        serverStatusText(m_parts.session.serverStatus(), m_parts.session.linkEncoding());
+    if (m_worldsDialog != nullptr) {
+        m_worldsDialog->serverStatusChanged();
     }
 }
 

@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QAction;
@@ -164,6 +165,7 @@ private:
     void askAboutCertificate(const std::string& host, int port,
                              const ServerCertificate& certificate);
     void bellRang() override;
+    void serverStatusRead() override;
     void linesHidden(std::string_view lines, TextEncoding encoding) override;
 
     MainWindowParts m_parts;
@@ -201,6 +203,9 @@ private:
     WorldsDialog* m_worldsDialog = nullptr;
     std::unique_ptr<WorldsStore> m_noWorldsFile;
     Worlds* m_worlds = nullptr;
+    // What each world's game last said of itself (MSSP) in this session, as the player
+    // reads it. Not kept on disk: counts such as the players' go stale.
+    std::map<std::string, QString, std::less<>> m_worldStatus;
     WindowSizeReport* m_sizeReport = nullptr;
     // After the speech reader, which it hands the rules' alerts to.
     std::unique_ptr<RulesControl> m_rulesControl;
