@@ -10,6 +10,8 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QScrollBar>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -104,6 +106,37 @@ std::optional<PlainFlood> readFloodPlainly(quint16 port, bool agreeToCompression
     return run;
 }
 
+std::optional<PlainFlood> readFloodOverTls(quint16 port,
+                                           const QList<QSslCertificate>& authorities) {
+    QSslSocket socket;
+    QSslConfiguration configuration = socket.sslConfiguration();
+    configuration.addCaCertificates(authorities);
+    socket.setSslConfiguration(configuration);
+    QEventLoop loop;
+    PlainFlood run;
+    bool refused = false;
+    QObject::connect(&socket, &QSslSocket::readyRead,
+                     [&] { run.bytes += static_cast<std::uint64_t>(socket.readAll().size()); });
+    QObject::connect(&socket, &QSslSocket::sslErrors, [&] {
+        refused = true;
+        loop.quit();
+    });
+    QObject::connect(&socket, &QSslSocket::disconnected, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QSslSocket::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kTimeLimitMs, &loop, &QEventLoop::quit);
+
+    QElapsedTimer timer;
+    timer.start();
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    loop.exec();
+    run.bytes += static_cast<std::uint64_t>(socket.readAll().size());
+    run.seconds = seconds(timer);
+    if (refused || run.bytes == 0) {
+        return std::nullopt;
+    }
+    return run;
+}
+
 std::optional<PlainFlood> readFloodWithNetcat(const QString& netcat, quint16 port) {
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
@@ -133,8 +166,8 @@ std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem
     const InstantSpeech& voice = *speech;
     std::filesystem::remove_all(folder / "log");
     Client client({settings, folder, QVersionNumber(0, 0, 7), [] {}, nullptr, nullptr,
-                   folder / "log", std::move(speech), folder, options.rulesFile,
-                   folder / "dati", options.authorities});
+                   folder / "log", std::move(speech), folder, options.rulesFile, folder / "dati",
+                   options.authorities});
     MainWindow& window = client.window();
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {

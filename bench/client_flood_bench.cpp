@@ -186,15 +186,17 @@ int measureColours(int runs, quint16 plainPort, quint16 colouredPort, const QStr
 
 // The client over TLS and over the plain socket on the same flood, taking turns at going
 // first; time and processor time as ratios within each run, and the memory each took per
-// byte of transcript.
+// byte of transcript. Bare readers on the same two ports, in the same run, show what TLS
+// costs any Qt reader, the client aside.
 int measureTls(int runs, quint16 plainPort, quint16 tlsPort, const QSslCertificate& authority,
                const QString& folder) {
     std::vector<double> wall;
     std::vector<double> cpu;
     std::vector<double> plainBytes;
     std::vector<double> tlsBytes;
+    std::vector<double> bare;
     std::printf("  run   plain s   tls s  tls/plain  CPU plain s  CPU tls s  CPU tls/plain  "
-                "memory/byte plain  memory/byte tls\n");
+                "memory/byte plain  memory/byte tls  bare plain s  bare tls s\n");
     const auto perByte = [](const ClientFlood& flood) {
         return static_cast<double>(flood.peakBytes - flood.baselineBytes) /
                static_cast<double>(flood.transcriptBytes);
@@ -210,20 +212,25 @@ int measureTls(int runs, quint16 plainPort, quint16 tlsPort, const QSslCertifica
                                         {.tls = true, .authorities = {authority}});
             }
         }
-        if (!plain || !tls) {
+        const std::optional<PlainFlood> barePlain = readFloodPlainly(plainPort);
+        const std::optional<PlainFlood> bareTls = readFloodOverTls(tlsPort, {authority});
+        if (!plain || !tls || !barePlain || !bareTls) {
             return fail("a client did not see the flood end");
         }
+        bare.push_back(bareTls->seconds / barePlain->seconds);
         wall.push_back(tls->seconds / plain->seconds);
         cpu.push_back(tls->cpuSeconds / plain->cpuSeconds);
         plainBytes.push_back(perByte(*plain));
         tlsBytes.push_back(perByte(*tls));
-        std::printf("  %3d %9.3f %7.3f %10.2f %12.3f %10.3f %14.2f %18.3f %16.3f\n", run + 1,
-                    plain->seconds, tls->seconds, wall.back(), plain->cpuSeconds,
-                    tls->cpuSeconds, cpu.back(), plainBytes.back(), tlsBytes.back());
+        std::printf("  %3d %9.3f %7.3f %10.2f %12.3f %10.3f %14.2f %18.3f %16.3f %13.3f %11.3f\n",
+                    run + 1, plain->seconds, tls->seconds, wall.back(), plain->cpuSeconds,
+                    tls->cpuSeconds, cpu.back(), plainBytes.back(), tlsBytes.back(),
+                    barePlain->seconds, bareTls->seconds);
         std::fflush(stdout);
     }
     printRatio("client time, TLS / plain", wall, kTlsRatioTarget);
     printRatio("client CPU, TLS / plain", cpu);
+    printRatio("bare reader, TLS / plain", bare);
     printRatio("memory per byte, plain", plainBytes);
     printRatio("memory per byte, TLS", tlsBytes, kMemoryPerByteTarget);
     return 0;

@@ -1,6 +1,7 @@
 #include "rules/pcre_pattern.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace vesk {
 
@@ -20,6 +21,9 @@ std::variant<PcrePattern, PatternError> PcrePattern::compile(std::string_view pa
     }
     // Without JIT (a machine PCRE2 has no compiler for) the interpreter matches alike.
     pcre2_jit_compile(compiled.m_code.get(), PCRE2_JIT_COMPLETE);
+    std::uint32_t groups = 0;
+    pcre2_pattern_info(compiled.m_code.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
+    compiled.m_groups = std::min<std::size_t>(groups, PatternMatch{}.groups.size() - 1);
     compiled.m_matchData.reset(pcre2_match_data_create(PatternMatch{}.groups.size(), nullptr));
     return compiled;
 }

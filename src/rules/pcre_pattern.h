@@ -39,6 +39,8 @@ public:
 
     // The first match in a well-formed UTF-8 line.
     bool match(std::string_view line, PatternMatch& found) const;
+    // How many groups the pattern has, up to the nine a match keeps.
+    std::size_t groups() const { return m_groups; }
 
 private:
     struct CodeDeleter {
@@ -49,6 +51,7 @@ private:
     };
     std::unique_ptr<pcre2_code, CodeDeleter> m_code;
     std::unique_ptr<pcre2_match_data, MatchDataDeleter> m_matchData;
+    std::size_t m_groups = 0;
 };
 
 } // namespace vesk

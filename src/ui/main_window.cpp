@@ -17,18 +17,21 @@
 #include "ui/reply_dialog.h"
 #include "ui/rules_control.h"
 #include "ui/script_runner.h"
+#include "ui/server_status_text.h"
 #include "ui/shown_caption.h"
 #include "ui/transcript/screen_view.h"
 #include "ui/twips.h"
+#include "ui/vitals_line.h"
+#include "ui/window_size_report.h"
 #include "ui/worlds.h"
 #include "ui/worlds_dialog.h"
-#include "ui/window_size_report.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -116,6 +119,14 @@ MainWindow::MainWindow(MainWindowParts parts, QWidget* parent)
     setTabOrder(m_command, m_screen);
     connect(m_screen, &ScreenView::linkActivated, this, &MainWindow::openLink);
     m_sizeReport = new WindowSizeReport(*m_screen, m_parts.session, this);
+
+    if (m_parts.gmcp != nullptr) {
+        m_vitals = new VitalsLine(*m_parts.gmcp, m_parts.session, client);
+        m_vitals->label()->setFont(m_command->font());
+        connect(m_vitals, &VitalsLine::presenceChanged, this, &MainWindow::LayoutMainWindow);
+        connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), this),
+                &QShortcut::activated, this, &MainWindow::speakVitals);
+    }
 
     m_findBar = new FindBar(m_parts.session.screen(), *m_screen, client);
     connect(m_findBar, &FindBar::closed, this, [this] {
@@ -239,7 +250,8 @@ void MainWindow::buildToolsMenu() {
     connect(tools, &QMenu::triggered, this, &MainWindow::sayToggled, Qt::QueuedConnection);
     m_rulesControl = std::make_unique<RulesControl>(
         RulesControl::Parts{m_parts.session, m_settings, m_parts.shell, m_parts.fileDialog,
-                            m_parts.rulesFile, m_parts.logFolder, this},
+                            m_parts.rulesFile, m_parts.logFolder, this,
+                            m_scripts ? m_scripts->ruleCalls() : nullptr, m_parts.scriptFolder},
         tools, &m_speech);
 }
 
@@ -334,7 +346,12 @@ void MainWindow::showOptions(const World& options) {
 void MainWindow::showWorldsDialog() {
     if (m_worldsDialog == nullptr) {
         m_worldsDialog = new WorldsDialog(
-            *m_worlds, m_parts.pins, [this] { return newWorld(); }, this);
+            *m_worlds, m_parts.pins, [this] { return newWorld(); },
+            [this](const std::string& name) {
+                const auto found = m_worldStatus.find(name);
+                return found == m_worldStatus.end() ? QString() : found->second;
+            },
+            this);
     }
     const std::string chosen = m_worldsDialog->choose();
     if (!chosen.empty()) {
@@ -359,6 +376,18 @@ void MainWindow::worldsChanged() {
     const std::string& name = m_parts.session.world();
     if (const World* current = name.empty() ? nullptr : m_worlds->find(name)) {
         showOptions(*current);
+    }
+}
+
+void MainWindow::serverStatusRead() {
+    const std::string& name = m_parts.session.world();
+    if (name.empty()) {
+        return;
+    }
+    m_worldStatus[name] =
+        serverStatusText(m_parts.session.serverStatus(), m_parts.session.linkEncoding());
+    if (m_worldsDialog != nullptr) {
+        m_worldsDialog->serverStatusChanged();
     }
 }
 
@@ -446,7 +475,12 @@ void MainWindow::LayoutMainWindow() {
     }
 
     const double clientHeight = twips.fromY(client->height());
-    const int screenHeight = std::max(0, twips.y(clientHeight - kScreenShorterThanClient));
+    // The vitals line, while there, takes a row under the command line from the
+    // transcript; while hidden nothing moves.
+    const bool vitals = m_vitals != nullptr && m_vitals->present();
+    const double vitalsHeight = vitals ? kCommandHeight + kCommandGap : 0;
+    const int screenHeight =
+        std::max(0, twips.y(clientHeight - kScreenShorterThanClient - vitalsHeight));
     // The find bar, while open, takes the bottom of the transcript's place.
     const int barHeight =
         m_findBar != nullptr && m_findBar->isVisibleTo(this) ? m_findBar->sizeHint().height() : 0;
@@ -457,6 +491,10 @@ void MainWindow::LayoutMainWindow() {
     // The view may not take the height exactly: the command line follows what it took.
     const int commandTop = twips.y(twips.fromY(m_screen->height() + barHeight) + kCommandGap);
     m_command->setGeometry(0, commandTop, client->width(), twips.y(kCommandHeight));
+    if (vitals) {
+        m_vitals->label()->setGeometry(0, m_command->geometry().bottom() + 1 + twips.y(kCommandGap),
+                                       client->width(), twips.y(kCommandHeight));
+    }
 }
 
 void MainWindow::ExitProgram() {
@@ -707,6 +745,11 @@ void MainWindow::openMenuBar() {
 
 void MainWindow::silenceSpeech() {
     m_speech.silence();
+}
+
+void MainWindow::speakVitals() {
+    m_speech.speak(m_vitals->present() ? m_vitals->spoken() : "Nessun parametro dal gioco",
+                   TextEncoding::Utf8);
 }
 
 void MainWindow::editScript() {

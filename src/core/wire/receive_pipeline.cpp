@@ -1,6 +1,7 @@
 #include "core/wire/receive_pipeline.h"
 
 #include "core/text/byte_text.h"
+#include "core/wire/gmcp_message.h"
 #include "core/wire/rule_pass.h"
 #include "core/wire/standard_text.h"
 
@@ -21,6 +22,8 @@ public:
         if (event == TelnetReader::Event::ServerStatus) {
             m_pipeline.showHeldPiece(m_reply, m_send);
             m_pipeline.showServerStatus();
+        } else if (event == TelnetReader::Event::Gmcp) {
+            m_pipeline.readGmcp();
         } else if (event == TelnetReader::Event::PromptEnd) {
             m_pipeline.endPrompt(m_reply, m_send);
         }
@@ -32,17 +35,24 @@ private:
     const LineSender& m_send;
 };
 
-ReceivePipeline::ReceivePipeline(Screen& screen, Clipboard& clipboard, Inflater* inflater)
-    : m_screen(screen), m_clipboard(clipboard), m_inflater(inflater) {}
+ReceivePipeline::ReceivePipeline(Screen& screen, Clipboard& clipboard, Inflater* inflater,
+                                 GmcpReader* gmcp)
+    : m_screen(screen), m_clipboard(clipboard), m_inflater(inflater), m_gmcp(gmcp) {}
 
 void ReceivePipeline::restart(TextEncoding encoding, TelnetTerminal terminal) {
     m_encoding = encoding;
     terminal.encoding = encoding;
     terminal.compression = m_inflater != nullptr;
+    terminal.gmcp = m_gmcp != nullptr;
     m_terminal = terminal;
     m_telnetReader.reset(m_terminal);
     m_inflatingReader.reset();
     m_serverStatusShown = false;
+    m_serverStatusReads = 0;
+    m_gmcpSkipShown = false;
+    if (m_gmcp != nullptr) {
+        m_gmcp->reset();
+    }
     m_utf8Decoder.reset();
     m_ansiReader.reset();
     m_standardIncoming.reset();
@@ -119,7 +129,7 @@ void ReceivePipeline::showHeldPiece(const ReplySettings& reply, const LineSender
 
 void ReceivePipeline::show(std::string batch, const ReplySettings& reply, const LineSender& send) {
     if (m_standardFormat) {
-        auto read = readStandardText(batch);
+        auto read = readStandardText(std::move(batch));
         m_bells += read.bells;
         batch = std::move(read.text);
         if (batch.empty()) {
@@ -210,11 +220,23 @@ void ReceivePipeline::endPrompt(const ReplySettings& reply, const LineSender& se
 }
 
 void ReceivePipeline::showServerStatus() {
+    ++m_serverStatusReads;
     if (std::exchange(m_serverStatusShown, true)) {
         return;
     }
     for (const auto& line : serverStatus().statusLines(m_encoding, m_terminal.tls)) {
         PrintStatus(m_screen, line);
+    }
+}
+
+void ReceivePipeline::readGmcp() {
+    const auto message = GmcpMessage::split(m_telnetReader.gmcpMessage());
+    const bool tooLong = m_telnetReader.gmcpTooLong();
+    if (m_gmcp == nullptr || (!tooLong && m_gmcp->read(message.package, message.data))) {
+        return;
+    }
+    if (!std::exchange(m_gmcpSkipShown, true)) {
+        PrintStatus(m_screen, gmcpSkippedLine(message.package, tooLong));
     }
 }
 

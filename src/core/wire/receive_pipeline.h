@@ -2,6 +2,7 @@
 
 #include "core/game/auto_reply.h"
 #include "core/ports/clipboard.h"
+#include "core/ports/gmcp_reader.h"
 #include "core/ports/inflater.h"
 #include "core/ports/line_rules.h"
 #include "core/text/text_encoding.h"
@@ -23,8 +24,9 @@ namespace vesk {
 
 // The way of every received batch to the screen, one stage after another:
 //   1. when the protocol is on, the inflating reader (compressed streams inflated) and
-//      the telnet reader; its answers go to the caller, and a prompt's end or the
-//      server's status cut the text into pieces that go on one by one;
+//      the telnet reader; its answers go to the caller, and a prompt's end, the
+//      server's status or a GMCP message (handed to the GMCP reader) cut the text into
+//      pieces that go on one by one;
 //   2. otherwise the IAC NOP removal on the bytes;
 //   3. in the MUD servers' standard format, the line ends and controls read
 //      (readStandardText);
@@ -37,8 +39,9 @@ namespace vesk {
 // and the standard format off only stages 2 and 6 act.
 class ReceivePipeline {
 public:
-    // Without an inflater, compression is refused.
-    ReceivePipeline(Screen& screen, Clipboard& clipboard, Inflater* inflater = nullptr);
+    // Without an inflater, compression is refused; without a GMCP reader, GMCP.
+    ReceivePipeline(Screen& screen, Clipboard& clipboard, Inflater* inflater = nullptr,
+                    GmcpReader* gmcp = nullptr);
 
     // A new connection in the given encoding, telling the server of the terminal (its
     // encoding and compression filled in here): every reader starts afresh.
@@ -69,6 +72,8 @@ public:
                  std::string& replies);
     // The BEL bytes read in the standard format since the last call.
     std::size_t takeBells() { return std::exchange(m_bells, 0); }
+    // The MSSP subnegotiations read since the last call.
+    std::size_t takeServerStatusReads() { return std::exchange(m_serverStatusReads, 0); }
     // The transcript's size in characters, for the server that asked for it.
     void setWindowSize(std::uint16_t columns, std::uint16_t rows, std::string& replies) {
         m_telnetReader.setWindowSize(columns, rows, replies);
@@ -85,6 +90,7 @@ private:
     // Stages 3 to 5 for one piece of text.
     void show(std::string batch, const ReplySettings& reply, const LineSender& send);
     void showServerStatus();
+    void readGmcp();
     void endPrompt(const ReplySettings& reply, const LineSender& send);
     const ReplySettings& utf8Reply(const ReplySettings& reply);
     // The text as the screen takes it, through the player's rules when there are some.
@@ -101,6 +107,9 @@ private:
     InflatingReader m_inflatingReader{m_telnetReader, m_inflater};
     TelnetTerminal m_terminal;
     bool m_serverStatusShown = false;
+    std::size_t m_serverStatusReads = 0;
+    GmcpReader* m_gmcp;
+    bool m_gmcpSkipShown = false; // one status line per connection for skipped messages
     Utf8Decoder m_utf8Decoder;
     bool m_colours = false;
     AnsiReader m_ansiReader;
