@@ -21,6 +21,7 @@
 #include "ui/shown_caption.h"
 #include "ui/transcript/screen_view.h"
 #include "ui/twips.h"
+#include "ui/vitals_line.h"
 #include "ui/window_size_report.h"
 #include "ui/worlds.h"
 #include "ui/worlds_dialog.h"
@@ -30,6 +31,7 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -117,6 +119,14 @@ MainWindow::MainWindow(MainWindowParts parts, QWidget* parent)
     setTabOrder(m_command, m_screen);
     connect(m_screen, &ScreenView::linkActivated, this, &MainWindow::openLink);
     m_sizeReport = new WindowSizeReport(*m_screen, m_parts.session, this);
+
+    if (m_parts.gmcp != nullptr) {
+        m_vitals = new VitalsLine(*m_parts.gmcp, m_parts.session, client);
+        m_vitals->label()->setFont(m_command->font());
+        connect(m_vitals, &VitalsLine::presenceChanged, this, &MainWindow::LayoutMainWindow);
+        connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), this),
+                &QShortcut::activated, this, &MainWindow::speakVitals);
+    }
 
     m_findBar = new FindBar(m_parts.session.screen(), *m_screen, client);
     connect(m_findBar, &FindBar::closed, this, [this] {
@@ -465,7 +475,12 @@ void MainWindow::LayoutMainWindow() {
     }
 
     const double clientHeight = twips.fromY(client->height());
-    const int screenHeight = std::max(0, twips.y(clientHeight - kScreenShorterThanClient));
+    // The vitals line, while there, takes a row under the command line from the
+    // transcript; while hidden nothing moves.
+    const bool vitals = m_vitals != nullptr && m_vitals->present();
+    const double vitalsHeight = vitals ? kCommandHeight + kCommandGap : 0;
+    const int screenHeight =
+        std::max(0, twips.y(clientHeight - kScreenShorterThanClient - vitalsHeight));
     // The find bar, while open, takes the bottom of the transcript's place.
     const int barHeight =
         m_findBar != nullptr && m_findBar->isVisibleTo(this) ? m_findBar->sizeHint().height() : 0;
@@ -476,6 +491,10 @@ void MainWindow::LayoutMainWindow() {
     // The view may not take the height exactly: the command line follows what it took.
     const int commandTop = twips.y(twips.fromY(m_screen->height() + barHeight) + kCommandGap);
     m_command->setGeometry(0, commandTop, client->width(), twips.y(kCommandHeight));
+    if (vitals) {
+        m_vitals->label()->setGeometry(0, m_command->geometry().bottom() + 1 + twips.y(kCommandGap),
+                                       client->width(), twips.y(kCommandHeight));
+    }
 }
 
 void MainWindow::ExitProgram() {
@@ -726,6 +745,11 @@ void MainWindow::openMenuBar() {
 
 void MainWindow::silenceSpeech() {
     m_speech.silence();
+}
+
+void MainWindow::speakVitals() {
+    m_speech.speak(m_vitals->present() ? m_vitals->spoken() : "Nessun parametro dal gioco",
+                   TextEncoding::Utf8);
 }
 
 void MainWindow::editScript() {

@@ -7,6 +7,7 @@
 #include "core/session/world.h"
 #include "core/speech/speech_reader.h"
 #include "core/transcript/running_log.h"
+#include "gmcp/gmcp_messages.h"
 #include "ui/client_settings.h"
 #include "ui/ports/cursor_position.h"
 #include "ui/ports/file_dialog.h"
@@ -40,6 +41,7 @@ class ReplyDialog;
 class RulesControl;
 class ScreenView;
 class ScriptRunner;
+class VitalsLine;
 class WindowSizeReport;
 class Worlds;
 class WorldsDialog;
@@ -68,6 +70,8 @@ struct MainWindowParts {
     WorldsStore* worlds = nullptr;
     // The trusted certificates, which "Mondi" can forget.
     CertificatePins* pins = nullptr;
+    // The game's GMCP messages, as the session reads them; none: no vitals line.
+    GmcpMessages* gmcp = nullptr;
 };
 
 // frmMAIN: the transcript above the command line, and the menu. The checked and enabled
@@ -146,6 +150,8 @@ private:
     void logFailed();
     void toggleReading();
     void silenceSpeech();
+    // Ctrl+Shift+P: the vitals line, spoken as it stands.
+    void speakVitals();
     void editScript();
     // Says the new state of a checkable item the player chose, while reading is on.
     void sayToggled(QAction* item);
@@ -172,6 +178,7 @@ private:
     ClientSettings m_settings;
     ScreenView* m_screen;
     QLineEdit* m_command;
+    VitalsLine* m_vitals = nullptr;
     FindBar* m_findBar = nullptr;
     QAction* m_guemap = nullptr;
     QAction* m_reply = nullptr;
