@@ -32,7 +32,8 @@ namespace vesk {
 //      (readStandardText);
 //   4. the decoding, when the link speaks UTF-8 (into well-formed UTF-8);
 //   5. the ANSI reader, when colours are on: escape codes out, their colours beside;
-//   6. processIncomingText, from the link catcher on; in the standard format
+//   6. the player's rules over the lines (applyLineRules), then processIncomingText,
+//      from the link catcher on; in the standard format applyStoredLineRules and
 //      StandardIncoming instead, which neither wraps nor drops a line.
 // A batch that a reader empties goes no further. With the protocol off, Windows-1252
 // and the standard format off only stages 2 and 6 act.
@@ -81,6 +82,11 @@ public:
 private:
     class TextSink;
 
+    // In the standard format with rules, the text after a piece's last line end waits
+    // for the rest of the read (or a prompt's end) before it goes on to show().
+    bool holdsPieces() const;
+    void showPiece(std::string piece, const ReplySettings& reply, const LineSender& send);
+    void showHeldPiece(const ReplySettings& reply, const LineSender& send);
     // Stages 3 to 5 for one piece of text.
     void show(std::string batch, const ReplySettings& reply, const LineSender& send);
     void showServerStatus();
@@ -89,6 +95,8 @@ private:
     const ReplySettings& utf8Reply(const ReplySettings& reply);
     // The text as the screen takes it, through the player's rules when there are some.
     void showLines(std::string batch, const ReplySettings& reply, const LineSender& send);
+    // The same in the standard format: the lines that the text ends go through the rules.
+    void showStoredLines(std::string text, const ReplySettings& reply, const LineSender& send);
 
     Screen& m_screen;
     Clipboard& m_clipboard;
@@ -107,6 +115,7 @@ private:
     AnsiReader m_ansiReader;
     bool m_standardFormat = false;
     StandardIncoming m_standardIncoming;
+    std::string m_heldPiece;
     std::size_t m_bells = 0;
     LineRules* m_rules = nullptr;
     AlertSink* m_alerts = nullptr;
