@@ -38,7 +38,7 @@ Client::Client(ClientSetup setup)
                         macroFilePath(setup.programFolder), setup.version, std::move(setup.quit),
                         setup.logFolder.empty() ? userLogFolder() : setup.logFolder, m_speech.get(),
                         setup.scriptFolder.empty() ? userDataFolder() : setup.scriptFolder,
-                        setup.rulesFile, &m_worldsStore, &m_pins});
+                        setup.rulesFile, &m_worldsStore, &m_pins, &m_gmcp});
 }
 
 Client::~Client() = default;

@@ -343,6 +343,9 @@ void Session::onSocketDataArrival(std::size_t /*bytesWaiting*/) {
         return;
     }
     updateServerEcho();
+    if (m_receive.takeServerStatusReads() > 0) {
+        notifyAll(m_observers, &SessionObserver::serverStatusRead);
+    }
     if (m_receive.takeBells() > 0) {
         notifyAll(m_observers, &SessionObserver::bellRang);
     }

@@ -58,6 +58,8 @@ public:
                                     const ServerCertificate& /*certificate*/) {}
     // The server asked for the player's attention (BEL, read in the standard format).
     virtual void bellRang() {}
+    // The server told of itself through MSSP: serverStatus() holds what it said.
+    virtual void serverStatusRead() {}
     // Received lines that the player's rules hid: never shown, but the game sent them.
     virtual void linesHidden(std::string_view /*lines*/, TextEncoding /*encoding*/) {}
 };

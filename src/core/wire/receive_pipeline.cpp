@@ -15,11 +15,12 @@ public:
     TextSink(ReceivePipeline& pipeline, const ReplySettings& reply, const LineSender& send)
         : m_pipeline(pipeline), m_reply(reply), m_send(send) {}
 
-    void text(std::string text) override { m_pipeline.show(std::move(text), m_reply, m_send); }
+    void text(std::string text) override { m_pipeline.showPiece(std::move(text), m_reply, m_send); }
     void event(TelnetReader::Event event) override {
         // A prompt's text went on as a piece of its own, which the contract's format
         // ends as a line already.
         if (event == TelnetReader::Event::ServerStatus) {
+            m_pipeline.showHeldPiece(m_reply, m_send);
             m_pipeline.showServerStatus();
         } else if (event == TelnetReader::Event::Gmcp) {
             m_pipeline.readGmcp();
@@ -47,6 +48,7 @@ void ReceivePipeline::restart(TextEncoding encoding, TelnetTerminal terminal) {
     m_telnetReader.reset(m_terminal);
     m_inflatingReader.reset();
     m_serverStatusShown = false;
+    m_serverStatusReads = 0;
     m_gmcpSkipShown = false;
     if (m_gmcp != nullptr) {
         m_gmcp->reset();
@@ -86,13 +88,43 @@ bool ReceivePipeline::receive(std::string batch, const ReplySettings& reply, con
                               std::string& replies) {
     if (m_telnet) {
         TextSink sink(*this, reply, send);
-        return m_inflatingReader.read(batch, replies, sink);
+        const bool readable = m_inflatingReader.read(batch, replies, sink);
+        showHeldPiece(reply, send);
+        return readable;
     }
     // The telnet reader leaves an IAC IAC 241 as the text "\xFF\xF1"; this step would
     // take it out.
     removeIacNopUnlessFirst(m_screen, batch);
     show(std::move(batch), reply, send);
     return true;
+}
+
+bool ReceivePipeline::holdsPieces() const {
+    return m_standardFormat && m_rules != nullptr && m_rules->active();
+}
+
+void ReceivePipeline::showPiece(std::string piece, const ReplySettings& reply,
+                                const LineSender& send) {
+    if (!holdsPieces()) {
+        show(std::move(piece), reply, send);
+        return;
+    }
+    // Shown at the end of the read at the latest, so that nothing waits for the network;
+    // a prompt ended within the same read reaches the rules whole, before it is shown.
+    m_heldPiece.append(piece);
+    const std::size_t lineEnd = m_heldPiece.rfind('\n');
+    if (lineEnd == std::string::npos) {
+        return;
+    }
+    std::string rest = m_heldPiece.substr(lineEnd + 1);
+    m_heldPiece.resize(lineEnd + 1);
+    show(std::exchange(m_heldPiece, std::move(rest)), reply, send);
+}
+
+void ReceivePipeline::showHeldPiece(const ReplySettings& reply, const LineSender& send) {
+    if (!m_heldPiece.empty()) {
+        show(std::exchange(m_heldPiece, {}), reply, send);
+    }
 }
 
 void ReceivePipeline::show(std::string batch, const ReplySettings& reply, const LineSender& send) {
@@ -125,13 +157,18 @@ void ReceivePipeline::show(std::string batch, const ReplySettings& reply, const 
 
 void ReceivePipeline::showLines(std::string batch, const ReplySettings& reply,
                                 const LineSender& send) {
+    const bool ruled = m_rules != nullptr && m_rules->active();
+    if (m_standardFormat && ruled) {
+        showStoredLines(std::move(batch), reply, send);
+        return;
+    }
     if (m_standardFormat) {
         m_standardIncoming.receive(m_screen, batch, m_clipboard, reply, send, m_encoding,
                                    m_colours ? &m_changes : nullptr);
         return;
     }
     // An empty screen takes the batch as received, rules or not.
-    if (m_rules == nullptr || !m_rules->active() || m_screen.empty()) {
+    if (!ruled || m_screen.empty()) {
         processIncomingText(m_screen, std::move(batch), m_clipboard, reply, send, m_encoding,
                             m_colours ? &m_changes : nullptr);
         return;
@@ -147,7 +184,34 @@ void ReceivePipeline::showLines(std::string batch, const ReplySettings& reply,
     m_rules->batchShown();
 }
 
+void ReceivePipeline::showStoredLines(std::string text, const ReplySettings& reply,
+                                      const LineSender& send) {
+    m_hiddenText.clear();
+    const bool closed = m_standardIncoming.openLineClosed(m_screen);
+    if (closed) {
+        // A line of the client's own ended the open line: whole now, and shown already.
+        std::string lineEnd(kCrLf);
+        AttributeChanges none;
+        applyStoredLineRules(*m_rules, lineEnd, m_standardIncoming.openLine(), m_encoding, none,
+                             false, m_hiddenText, m_alerts);
+    }
+    const bool coloured = applyStoredLineRules(
+        *m_rules, text, closed ? std::string_view() : m_standardIncoming.openLine(), m_encoding,
+        m_changes, m_colours, m_hiddenText, m_alerts);
+    m_standardIncoming.receive(m_screen, text, m_clipboard, reply, send, m_encoding,
+                               coloured ? &m_changes : nullptr);
+    if (!m_hiddenText.empty() && m_hidden) {
+        m_hidden(m_hiddenText, m_encoding);
+    }
+    m_rules->batchShown();
+}
+
 void ReceivePipeline::endPrompt(const ReplySettings& reply, const LineSender& send) {
+    if (holdsPieces()) {
+        m_heldPiece.push_back('\n');
+        showHeldPiece(reply, send);
+        return;
+    }
     // In the standard format a prompt would stay the open line; the text after it starts
     // a new one.
     if (m_standardFormat) {
@@ -156,6 +220,7 @@ void ReceivePipeline::endPrompt(const ReplySettings& reply, const LineSender& se
 }
 
 void ReceivePipeline::showServerStatus() {
+    ++m_serverStatusReads;
     if (std::exchange(m_serverStatusShown, true)) {
         return;
     }
