@@ -137,21 +137,47 @@ std::optional<PlainFlood> readFloodOverTls(quint16 port,
     return run;
 }
 
-std::optional<PlainFlood> readFloodWithNetcat(const QString& netcat, quint16 port) {
+namespace {
+
+// A reader run as a process, from starting it to its exit; what it printed beside, where
+// asked. nullopt when it fails or does not end within the time limit.
+std::optional<PlainFlood> runReader(const QString& program, const QStringList& arguments,
+                                    QByteArray* printed = nullptr) {
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
+    if (printed == nullptr) {
+        process.setStandardOutputFile(QProcess::nullDevice());
+    }
     QElapsedTimer timer;
     timer.start();
-    // -d: read nothing from standard input; nc ends when the server closes.
-    process.start(netcat,
-                  {QStringLiteral("-d"), QStringLiteral("127.0.0.1"), QString::number(port)});
+    process.start(program, arguments);
     if (!process.waitForFinished(kTimeLimitMs) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
         return std::nullopt;
     }
     PlainFlood run;
     run.seconds = seconds(timer);
+    if (printed != nullptr) {
+        *printed = process.readAllStandardOutput();
+    }
+    return run;
+}
+
+} // namespace
+
+std::optional<PlainFlood> readFloodWithNetcat(const QString& netcat, quint16 port) {
+    // -d: read nothing from standard input; nc ends when the server closes.
+    return runReader(netcat,
+                     {QStringLiteral("-d"), QStringLiteral("127.0.0.1"), QString::number(port)});
+}
+
+std::optional<PlainFlood> readFloodKeepingIt(const QString& reader, quint16 port,
+                                             std::uint64_t reserveBytes) {
+    QByteArray printed;
+    auto run = runReader(reader, {QString::number(port), QString::number(reserveBytes)}, &printed);
+    if (run) {
+        run->bytes = printed.trimmed().toULongLong();
+    }
     return run;
 }
 

@@ -43,6 +43,12 @@ std::optional<PlainFlood> readFloodOverTls(quint16 port, const QList<QSslCertifi
 // nullopt when it fails or does not end within the time limit.
 std::optional<PlainFlood> readFloodWithNetcat(const QString& netcat, quint16 port);
 
+// The same flood read by the keeping reader (bench/keeping_reader.cpp), which keeps every
+// byte in one reservation of `reserveBytes`, from starting it to its exit. nullopt when it
+// fails, the flood outgrows the reservation, or it does not end within the time limit.
+std::optional<PlainFlood> readFloodKeepingIt(const QString& reader, quint16 port,
+                                             std::uint64_t reserveBytes);
+
 // What the player has on while the flood arrives.
 struct FloodOptions {
     // Some rows are on the screen before the flood; the player has scrolled up among them,

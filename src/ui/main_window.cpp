@@ -7,6 +7,7 @@
 #include "ui/about_dialog.h"
 #include "ui/about_picture.h"
 #include "ui/certificate_dialog.h"
+#include "ui/channels_pane.h"
 #include "ui/classic_font.h"
 #include "ui/client_settings.h"
 #include "ui/command_history_keys.h"
@@ -134,6 +135,16 @@ MainWindow::MainWindow(MainWindowParts parts, QWidget* parent)
         m_command->setFocus();
     });
 
+    if (m_parts.gmcp != nullptr) {
+        m_channels = new ChannelsPane(*m_parts.gmcp, m_parts.session, m_speech, client);
+        m_channels->view().ColorScreen();
+        setTabOrder(m_screen, &m_channels->view());
+        connect(&m_channels->findBar(), &FindBar::closed, this, [this] {
+            LayoutMainWindow();
+            m_channels->view().setFocus();
+        });
+    }
+
     if (!m_parts.scriptFolder.empty()) {
         m_scripts = std::make_unique<ScriptRunner>(m_parts.session, m_speech, m_parts.scriptFolder,
                                                    m_settings.scriptMemory());
@@ -240,6 +251,16 @@ void MainWindow::buildToolsMenu() {
         addToolOption(tools, "menu_strumenti_leggi", QStringLiteral("Leggi il testo in arri&vo"),
                       &ClientSettings::readIncomingText, &ClientSettings::setReadIncomingText,
                       &MainWindow::toggleReading);
+    if (m_channels != nullptr) {
+        m_showChannels =
+            addToolOption(tools, "menu_strumenti_canali", QStringLiteral("Mostra i &canali"),
+                          &ClientSettings::showChannels, &ClientSettings::setShowChannels,
+                          &MainWindow::toggleChannels);
+        m_readChannels =
+            addToolOption(tools, "menu_strumenti_leggi_canali", QStringLiteral("Leggi i c&anali"),
+                          &ClientSettings::readChannels, &ClientSettings::setReadChannels,
+                          &MainWindow::toggleChannelReading);
+    }
     addCommand(tools, "menu_strumenti_zittisci", QStringLiteral("&Zittisci la voce"), {},
                &MainWindow::silenceSpeech);
     addCommand(tools, "menu_strumenti_script", QStringLiteral("Modifica lo &script"), {},
@@ -436,6 +457,10 @@ void MainWindow::load() {
         m_speech.setEnabled(true);
     }
     m_parts.session.setScreenReader(m_reading->isChecked());
+    if (m_channels != nullptr) {
+        m_channels->view().setVisible(m_showChannels->isChecked());
+        m_channels->setReading(m_readChannels->isChecked());
+    }
     if (m_scripts) {
         m_scripts->start();
     }
@@ -484,12 +509,31 @@ void MainWindow::LayoutMainWindow() {
     // The find bar, while open, takes the bottom of the transcript's place.
     const int barHeight =
         m_findBar != nullptr && m_findBar->isVisibleTo(this) ? m_findBar->sizeHint().height() : 0;
-    m_screen->setGeometry(0, 0, client->width(), std::max(0, screenHeight - barHeight));
+    // The channels' pane, while shown, takes the lower third of the transcript's place,
+    // with its own find bar under it while that is open.
+    const bool channels = m_showChannels != nullptr && m_showChannels->isChecked();
+    const int channelsHeight = channels ? screenHeight / 3 : 0;
+    const int channelsBar = channels && m_channels->findBar().isVisibleTo(this)
+                                ? m_channels->findBar().sizeHint().height()
+                                : 0;
+    m_screen->setGeometry(0, 0, client->width(),
+                          std::max(0, screenHeight - channelsHeight - barHeight));
     if (barHeight > 0) {
         m_findBar->setGeometry(0, m_screen->height(), client->width(), barHeight);
     }
+    int transcriptEnd = m_screen->height() + barHeight;
+    if (channels) {
+        ScreenView& pane = m_channels->view();
+        pane.setGeometry(0, transcriptEnd, client->width(),
+                         std::max(0, channelsHeight - channelsBar));
+        if (channelsBar > 0) {
+            m_channels->findBar().setGeometry(0, transcriptEnd + pane.height(), client->width(),
+                                              channelsBar);
+        }
+        transcriptEnd += pane.height() + channelsBar;
+    }
     // The view may not take the height exactly: the command line follows what it took.
-    const int commandTop = twips.y(twips.fromY(m_screen->height() + barHeight) + kCommandGap);
+    const int commandTop = twips.y(twips.fromY(transcriptEnd) + kCommandGap);
     m_command->setGeometry(0, commandTop, client->width(), twips.y(kCommandHeight));
     if (vitals) {
         m_vitals->label()->setGeometry(0, m_command->geometry().bottom() + 1 + twips.y(kCommandGap),
@@ -570,7 +614,11 @@ void MainWindow::showMacroDialog() {
 }
 
 void MainWindow::saveTranscript() {
-    m_transcript->SaveTranscript();
+    if (channelsFocused()) {
+        m_transcript->SaveText(m_channels->screen());
+    } else {
+        m_transcript->SaveTranscript();
+    }
 }
 
 void MainWindow::clearScreen() {
@@ -579,6 +627,9 @@ void MainWindow::clearScreen() {
 
 void MainWindow::chooseFont() {
     m_transcript->ChooseScreenFont();
+    if (m_channels != nullptr) {
+        m_channels->view().setFont(m_screen->font());
+    }
     m_sizeReport->sizeChanged();
 }
 
@@ -603,6 +654,14 @@ void MainWindow::toggleStandardFormat() {
 }
 
 void MainWindow::applyScreenFont() {
+    setScreenFont();
+    // The channels' pane reads as the transcript does.
+    if (m_channels != nullptr) {
+        m_channels->view().setFont(m_screen->font());
+    }
+}
+
+void MainWindow::setScreenFont() {
     if (m_parts.session.standardFormat()) {
         // Tables of MUD servers line up only in a fixed-width font: the system's, until
         // the player chooses one for this format.
@@ -631,8 +690,37 @@ void MainWindow::showAboutDialog() {
 }
 
 void MainWindow::showFindBar() {
-    m_findBar->open();
+    if (channelsFocused()) {
+        m_channels->findBar().open();
+    } else {
+        m_findBar->open();
+    }
     LayoutMainWindow();
+}
+
+bool MainWindow::channelsFocused() const {
+    if (m_showChannels == nullptr || !m_showChannels->isChecked()) {
+        return false;
+    }
+    const QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr &&
+           (focus == &m_channels->view() || m_channels->findBar().isAncestorOf(focus));
+}
+
+void MainWindow::toggleChannels() {
+    const bool on = m_showChannels->isChecked();
+    m_channels->view().setVisible(on);
+    if (!on) {
+        if (m_channels->findBar().isVisibleTo(this)) {
+            m_channels->findBar().close();
+        }
+        m_command->setFocus();
+    }
+    LayoutMainWindow();
+}
+
+void MainWindow::toggleChannelReading() {
+    m_channels->setReading(m_readChannels->isChecked());
 }
 
 void MainWindow::toggleSplit() {

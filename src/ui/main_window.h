@@ -34,6 +34,7 @@ namespace vesk {
 
 class AboutDialog;
 class CertificateDialog;
+class ChannelsPane;
 class ConnectDialog;
 class FindBar;
 class MacroDialog;
@@ -152,6 +153,12 @@ private:
     void silenceSpeech();
     // Ctrl+Shift+P: the vitals line, spoken as it stands.
     void speakVitals();
+    void toggleChannels();
+    void toggleChannelReading();
+    // Whether the channels' pane, or its find bar, holds the focus: Trova and the save
+    // command then act on it.
+    bool channelsFocused() const;
+    void setScreenFont();
     void editScript();
     // Says the new state of a checkable item the player chose, while reading is on.
     void sayToggled(QAction* item);
@@ -179,6 +186,9 @@ private:
     ScreenView* m_screen;
     QLineEdit* m_command;
     VitalsLine* m_vitals = nullptr;
+    ChannelsPane* m_channels = nullptr;
+    QAction* m_showChannels = nullptr;
+    QAction* m_readChannels = nullptr;
     FindBar* m_findBar = nullptr;
     QAction* m_guemap = nullptr;
     QAction* m_reply = nullptr;

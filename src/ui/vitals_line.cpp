@@ -40,6 +40,7 @@ void VitalsLine::connectedChanged(bool connected) {
     if (!connected && present()) {
         m_spoken.clear();
         m_label->clear();
+        m_label->setAccessibleDescription({});
         m_label->hide();
         emit presenceChanged();
     }
@@ -56,7 +57,10 @@ void VitalsLine::update() {
     }
     const bool wasPresent = present();
     m_spoken = spokenVitals(fields);
-    m_label->setText(QString::fromStdString(vitalsLine(fields)));
+    const QString line = QString::fromStdString(vitalsLine(fields));
+    m_label->setText(line);
+    // A label named for what it is gives its name, not its text, to a screen reader.
+    m_label->setAccessibleDescription(line);
     m_label->setVisible(present());
     if (present() != wasPresent) {
         emit presenceChanged();

@@ -181,6 +181,12 @@ TEST_F(WorldsPlayerTest, AUtf8WorldReceivesEveryTypedLetter) {
     // The echo shows it as typed, held as UTF-8.
     EXPECT_EQ(screenText().substr(mark), "> " + sent);
     EXPECT_EQ(encodingAt(session().screen().utf8Ranges(), mark + 2), TextEncoding::Utf8);
+    // Recalled from the history, it goes out whole again.
+    auto* line = child<QLineEdit>("txtCMD");
+    QTest::keyClick(line, Qt::Key_Up);
+    QTest::keyClick(line, Qt::Key_Return);
+    ASSERT_TRUE(server.waitForReceived(2 * sent.size()));
+    EXPECT_EQ(server.received(), sent + sent);
 }
 
 // What a world's game said of itself (MSSP) stays with the world after the connection
