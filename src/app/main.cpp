@@ -4,6 +4,7 @@
 #include "app/version.h"
 #include "core/game/macro_file.h"
 #include "rules/rule_test_command.h"
+#include "ui/script_test_bench.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -47,8 +48,10 @@ int main(int argc, char** argv) {
             options.testRules.rules.isEmpty()
                 ? rulesFilePath()
                 : std::filesystem::path(options.testRules.rules.toStdU16String());
+        // The rules' esegui call the player's own script.lua.
+        ScriptTestBench scripts(userDataFolder());
         return runRuleTest(std::filesystem::path(options.testRules.log.toStdU16String()), rules,
-                           std::cout, std::cerr);
+                           std::cout, std::cerr, &scripts);
     }
     case CommandLineOptions::Action::Start:
         break;

@@ -41,7 +41,10 @@ void LiveRules::matchLine(std::string_view line, TextEncoding encoding, LineVerd
             verdict.alerts.push_back(std::move(*firing.speech));
         }
         for (std::string& command : firing.commands) {
-            m_pending.push_back({firing.rule, std::move(command)});
+            m_pending.push_back({firing.rule, std::move(command), {}});
+        }
+        if (rule.script && m_parts.runScript) {
+            m_pending.push_back({firing.rule, {}, std::move(firing.scriptArgs), true});
         }
     }
 }
@@ -50,8 +53,12 @@ void LiveRules::batchShown() {
     // Taken first: sending may bring new lines in tests that answer at once.
     std::vector<Pending> pending = std::move(m_pending);
     m_pending.clear();
-    for (const Pending& command : pending) {
+    for (Pending& command : pending) {
         if (m_engine.suspended(command.rule)) {
+            continue;
+        }
+        if (command.callsScript) {
+            runScript(command);
             continue;
         }
         const auto verdict =
@@ -67,6 +74,13 @@ void LiveRules::batchShown() {
                 m_parts.send(cp1252FromUtf8(expanded));
             }
         }
+    }
+}
+
+void LiveRules::runScript(Pending& call) {
+    std::vector<std::string_view> args(call.scriptArgs.begin(), call.scriptArgs.end());
+    if (!m_parts.runScript(*m_engine.book().rules[call.rule].script, args)) {
+        m_engine.suspend(call.rule);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,10 @@ public:
         std::function<void(std::string_view message)> status;
         // A command as typed (Windows-1252), after the aliases.
         std::function<void(std::string_view command)> send;
+        // A rule's esegui: the scripts' function called with the line and its groups, UTF-8.
+        // False when it ran past its time, and the rule is switched off. None: no scripts.
+        std::function<bool(std::string_view function, std::span<const std::string_view> args)>
+            runScript = {};
     };
     explicit LiveRules(Parts parts);
 
@@ -56,10 +61,14 @@ private:
     std::string m_world;
     LineOutcome m_outcome;
     std::string m_utf8Line;
+    // What the rules' firings leave for when the batch is shown, in their order.
     struct Pending {
         std::size_t rule;
-        std::string command; // UTF-8
+        std::string command;                 // UTF-8, unless it calls the script
+        std::vector<std::string> scriptArgs; // for the rule's esegui
+        bool callsScript = false;
     };
+    void runScript(Pending& call);
     std::vector<Pending> m_pending;
 };
 

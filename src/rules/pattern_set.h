@@ -40,6 +40,7 @@ public:
 
     std::size_t size() const { return m_patterns.size(); }
     PrefilterMode mode(std::size_t pattern) const { return m_modes[pattern]; }
+    std::size_t groups(std::size_t pattern) const { return m_patterns[pattern].groups(); }
 
     // Scans a well-formed UTF-8 line once; afterwards mayMatch tells which patterns need
     // confirming. Not reentrant: one line at a time.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -39,6 +40,8 @@ public:
 
     // The first match in a well-formed UTF-8 line.
     bool match(std::string_view line, PatternMatch& found) const;
+    // How many groups the pattern has, up to the nine a match keeps.
+    std::size_t groups() const { return m_groups; }
 
 private:
     struct CodeDeleter {
@@ -49,6 +52,9 @@ private:
     };
     std::unique_ptr<pcre2_code, CodeDeleter> m_code;
     std::unique_ptr<pcre2_match_data, MatchDataDeleter> m_matchData;
+    std::size_t m_groups = 0;
+    bool m_jit = false;
+    std::optional<char> m_requiredByte;
 };
 
 } // namespace vesk

@@ -27,6 +27,7 @@ struct Rule {
     bool hide = false;                   // nascondi
     bool stop = false;                   // ferma
     std::optional<std::string> world;    // mondo
+    std::optional<std::string> script;   // esegui: a global function of the scripts
     bool active = true;                  // attiva
 };
 

@@ -105,6 +105,12 @@ void RuleEngine::matchLine(std::string_view line, std::optional<std::string_view
         if (rule.speech) {
             firing.speech = fillRuleText(*rule.speech, line, m_match);
         }
+        if (rule.script) {
+            firing.scriptArgs.emplace_back(line);
+            for (std::size_t group = 1; group <= m_rulePatterns.groups(index); ++group) {
+                firing.scriptArgs.emplace_back(groupText(line, m_match, group));
+            }
+        }
         outcome.hidden = outcome.hidden || rule.hide;
         if (rule.stop) {
             break;

@@ -19,6 +19,8 @@ struct RuleFiring {
     std::size_t rule = 0; // index in the book's rules
     std::vector<std::string> commands;
     std::optional<std::string> speech;
+    // For a rule with esegui: the line, then each of the pattern's groups ("" when unset).
+    std::vector<std::string> scriptArgs;
     std::size_t matchBegin = 0; // the matched text, in bytes of LineOutcome::line
     std::size_t matchEnd = 0;
 };

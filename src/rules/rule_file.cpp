@@ -4,6 +4,7 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -66,6 +67,16 @@ KeyError readCommands(const toml::node& node, std::string_view key,
         into.push_back(text->get());
     }
     return std::nullopt;
+}
+
+// What esegui names: a global of the scripts, written as Lua writes a name.
+bool isFunctionName(std::string_view name) {
+    const auto letter = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    };
+    return !name.empty() && letter(name.front()) &&
+           std::all_of(name.begin(), name.end(),
+                       [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
 }
 
 // A one-line literal string ('...'): the pattern's offsets map to columns one to one.
@@ -144,6 +155,19 @@ constexpr std::array kRuleKeys{
     RuleKey{"mondo", kRuleSection | kAliasSection,
             [](const toml::node& node, std::string_view key, Rule& rule) {
                 return readOptionalText(node, key, rule.world);
+            }},
+    RuleKey{"esegui", kRuleSection,
+            [](const toml::node& node, std::string_view key, Rule& rule) -> KeyError {
+                std::string name;
+                if (auto error = readText(node, key, name)) {
+                    return error;
+                }
+                if (!isFunctionName(name)) {
+                    return quoted(key) + " vuole il nome di una funzione dello script, come " +
+                           "\"conta\", non " + quoted(name);
+                }
+                rule.script = std::move(name);
+                return std::nullopt;
             }},
     RuleKey{"attiva", kRuleSection | kAliasSection,
             [](const toml::node& node, std::string_view key, Rule& rule) {

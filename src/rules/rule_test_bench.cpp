@@ -12,6 +12,8 @@ constexpr std::size_t kExamples = 3;
 struct RuleTally {
     std::size_t matches = 0;
     std::vector<std::string> examples;
+    std::size_t calls = 0;
+    std::chrono::nanoseconds callTime{};
 };
 
 std::string colourText(TermColour colour) {
@@ -20,7 +22,8 @@ std::string colourText(TermColour colour) {
     return text;
 }
 
-std::string example(const Rule& rule, const RuleFiring& firing, std::string_view line) {
+std::string example(const Rule& rule, const RuleFiring& firing, std::string_view line,
+                    const std::vector<std::string>& scriptEffects) {
     std::string text = "  riga: " + std::string(line) + "\n";
     for (const std::string& command : firing.commands) {
         text += "    invia: " + command + "\n";
@@ -36,6 +39,12 @@ std::string example(const Rule& rule, const RuleFiring& firing, std::string_view
                 std::string(line.substr(firing.matchBegin, firing.matchEnd - firing.matchBegin)) +
                 "\n";
     }
+    if (rule.script) {
+        text += "    esegui: " + *rule.script + "\n";
+        for (const std::string& effect : scriptEffects) {
+            text += "      " + effect + "\n";
+        }
+    }
     if (rule.stop) {
         text += "    ferma le regole seguenti\n";
     }
@@ -48,7 +57,8 @@ long long nanosecondsPerLine(std::chrono::nanoseconds total, std::size_t lines) 
 
 } // namespace
 
-std::string ruleTestReport(RuleEngine& engine, const std::vector<std::string>& lines) {
+std::string ruleTestReport(RuleEngine& engine, const std::vector<std::string>& lines,
+                           TestBenchScripts* scripts) {
     const std::vector<Rule>& rules = engine.book().rules;
     std::vector<RuleTally> tallies(rules.size());
     RuleEngine::Timings timings;
@@ -64,8 +74,18 @@ std::string ruleTestReport(RuleEngine& engine, const std::vector<std::string>& l
         for (const RuleFiring& firing : outcome.firings) {
             RuleTally& tally = tallies[firing.rule];
             ++tally.matches;
+            std::vector<std::string> effects;
+            if (rules[firing.rule].script && scripts != nullptr) {
+                const std::vector<std::string_view> args(firing.scriptArgs.begin(),
+                                                         firing.scriptArgs.end());
+                const auto called = std::chrono::steady_clock::now();
+                effects = scripts->call(*rules[firing.rule].script, args);
+                tally.callTime += std::chrono::steady_clock::now() - called;
+                ++tally.calls;
+            }
             if (tally.examples.size() < kExamples) {
-                tally.examples.push_back(example(rules[firing.rule], firing, outcome.line));
+                tally.examples.push_back(
+                    example(rules[firing.rule], firing, outcome.line, effects));
             }
         }
     }
@@ -79,7 +99,14 @@ std::string ruleTestReport(RuleEngine& engine, const std::vector<std::string>& l
             report << text;
         }
         report << "  costo: " << nanosecondsPerLine(timings.perRule[i], lines.size())
-               << " ns per riga\n\n";
+               << " ns per riga\n";
+        if (tallies[i].calls > 0) {
+            report << "  esegui " << *rules[i].script << ": " << tallies[i].calls
+                   << (tallies[i].calls == 1 ? " chiamata, " : " chiamate, ")
+                   << nanosecondsPerLine(tallies[i].callTime, tallies[i].calls)
+                   << " ns per chiamata\n";
+        }
+        report << "\n";
     }
     report << "Totale: " << lines.size() << " righe lette, " << matchedLines
            << " con almeno una regola, " << hiddenLines << " nascoste; "
@@ -87,6 +114,11 @@ std::string ruleTestReport(RuleEngine& engine, const std::vector<std::string>& l
                                  lines.size())
            << " ns per riga (ricerca comune " << nanosecondsPerLine(timings.scan, lines.size())
            << " ns per riga)\n";
+    if (scripts != nullptr) {
+        for (const std::string& note : scripts->notes()) {
+            report << note << "\n";
+        }
+    }
     return report.str();
 }
 

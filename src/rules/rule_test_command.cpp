@@ -12,7 +12,7 @@ constexpr int kFailed = 2;
 }
 
 int runRuleTest(const std::filesystem::path& log, const std::filesystem::path& rules,
-                std::ostream& out, std::ostream& err) {
+                std::ostream& out, std::ostream& err, TestBenchScripts* scripts) {
     const auto rulesText = readFileBytes(rules);
     if (!rulesText) {
         err << "vesk: non si legge il file delle regole " << rules.string() << "\n";
@@ -28,7 +28,7 @@ int runRuleTest(const std::filesystem::path& log, const std::filesystem::path& r
         err << "vesk: non si legge il file " << log.string() << "\n";
         return kFailed;
     }
-    out << ruleTestReport(std::get<RuleEngine>(engine), readLogLines(*logBytes));
+    out << ruleTestReport(std::get<RuleEngine>(engine), readLogLines(*logBytes), scripts);
     return 0;
 }
 

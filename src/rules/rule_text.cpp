@@ -19,9 +19,8 @@ std::string fillRuleText(std::string_view text, std::string_view line, const Pat
             const std::size_t group = static_cast<std::size_t>(next - '0');
             if (group == 0) {
                 filled += line;
-            } else if (const auto& range = found.groups[group];
-                       range.set() && range.end >= range.begin) {
-                filled += line.substr(range.begin, range.end - range.begin);
+            } else {
+                filled += groupText(line, found, group);
             }
             ++at;
         } else {
@@ -29,6 +28,14 @@ std::string fillRuleText(std::string_view text, std::string_view line, const Pat
         }
     }
     return filled;
+}
+
+std::string_view groupText(std::string_view line, const PatternMatch& found, std::size_t group) {
+    const auto& range = found.groups[group];
+    if (!range.set() || range.end < range.begin) {
+        return {};
+    }
+    return line.substr(range.begin, range.end - range.begin);
 }
 
 } // namespace vesk

@@ -11,4 +11,7 @@ namespace vesk {
 // groups (empty when a group took no part), %% one %. Any other % stays as it is.
 std::string fillRuleText(std::string_view text, std::string_view line, const PatternMatch& found);
 
+// What group 1 to 9 matched in the line; empty when it took no part.
+std::string_view groupText(std::string_view line, const PatternMatch& found, std::size_t group);
+
 } // namespace vesk

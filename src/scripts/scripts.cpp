@@ -127,7 +127,9 @@ ScriptResult Scripts::call(std::string_view function, std::span<const std::strin
         return {ScriptOutcome::Missing, {}};
     }
     ScriptResult result = m_sandbox->call(function, args);
-    if (result.outcome == ScriptOutcome::TimedOut) {
+    if (result.outcome == ScriptOutcome::Missing && m_failed.emplace(function).second) {
+        m_parts.host.report("Script: non c'\xC3\xA8 la funzione " + std::string(function) + ".");
+    } else if (result.outcome == ScriptOutcome::TimedOut) {
         m_switchedOff.emplace(function);
         report(result);
     } else if (result.outcome == ScriptOutcome::Failed && m_failed.emplace(function).second) {

@@ -45,7 +45,8 @@ public:
     // A timer of the running scripts came due.
     void timerFired(int id);
     // Calls a global function (a rule's esegui). A function stopped at the time limit is
-    // not called again until the scripts are reloaded; a failure is written once.
+    // not called again until the scripts are reloaded; a failure, or a function that the
+    // running scripts lack, is written once.
     ScriptResult call(std::string_view function, std::span<const std::string_view> args);
     const LuaSandbox* sandbox() const { return m_sandbox.get(); }
 

@@ -95,7 +95,7 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FindBar::termChanged() {
-    m_pattern = FoldedPattern(toCp1252(m_field->text()));
+    m_pattern = FoldedPattern(toCp1252(m_field->text()), m_field->text().toStdString());
     m_view.setHighlight(m_pattern);
     m_current.reset();
     m_total = 0;

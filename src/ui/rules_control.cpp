@@ -5,6 +5,7 @@
 #include "core/transcript/screen.h"
 #include "rules/log_lines.h"
 #include "rules/rule_test_bench.h"
+#include "ui/script_test_bench.h"
 
 #include <QAction>
 #include <QDialog>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <fstream>
+#include <optional>
 
 namespace vesk {
 
@@ -31,6 +33,7 @@ const char* const kRulesExample =
 # evidenzia = "giallo"                   # colore del testo trovato: un nome o "#rrggbb"
 # nascondi = false                       # true: la riga non si vede e non si legge
 # ferma = false                          # true: le regole seguenti non vedono la riga
+# esegui = "sussurrato"                  # funzione di script.lua, chiamata con la riga e i gruppi
 # attiva = true
 #
 # [[alias]]
@@ -56,7 +59,8 @@ std::string countText(std::size_t count, const char* one, const char* many) {
 RulesControl::RulesControl(Parts parts, QMenu* tools, AlertSink* alerts)
     : m_parts(std::move(parts)),
       m_rules({m_clock, [this](std::string_view message) { status(message); },
-               [this](std::string_view command) { m_parts.session.sendAutomatic(command); }}) {
+               [this](std::string_view command) { m_parts.session.sendAutomatic(command); },
+               m_parts.runScript}) {
     m_rules.setEnabled(m_parts.settings.rulesActive());
     m_parts.session.setLineRules(&m_rules, alerts);
     m_parts.session.addObserver(this);
@@ -168,8 +172,12 @@ void RulesControl::testOnFile() {
             report = QString::fromStdString(m_parts.rulesFile.filename().string() + " " +
                                             refused->describe());
         } else {
-            report = QString::fromStdString(
-                ruleTestReport(std::get<RuleEngine>(loaded), readLogLines(*log)));
+            std::optional<ScriptTestBench> scripts;
+            if (!m_parts.scriptFolder.empty()) {
+                scripts.emplace(m_parts.scriptFolder);
+            }
+            report = QString::fromStdString(ruleTestReport(
+                std::get<RuleEngine>(loaded), readLogLines(*log), scripts ? &*scripts : nullptr));
         }
     }
     QDialog dialog(m_parts.window);

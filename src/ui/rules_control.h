@@ -34,6 +34,10 @@ public:
         std::filesystem::path rulesFile; // regole.toml in the data folder
         std::filesystem::path logFolder; // where "Prova le regole" looks first
         QWidget* window;
+        // A rule's esegui; none without scripts.
+        decltype(LiveRules::Parts::runScript) runScript = {};
+        // Where script.lua is, for "Prova le regole"; empty without scripts.
+        std::filesystem::path scriptFolder = {};
     };
     RulesControl(Parts parts, QMenu* tools, AlertSink* alerts);
     ~RulesControl() override;

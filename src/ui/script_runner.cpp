@@ -15,7 +15,7 @@ QString qtPath(const std::filesystem::path& path) {
 
 ScriptRunner::ScriptRunner(Session& session, SpeechReader& speech, std::filesystem::path folder,
                            std::size_t memoryLimit, QObject* parent)
-    : QObject(parent), m_host(session, speech), m_timers(this),
+    : QObject(parent), m_session(session), m_host(session, speech), m_timers(this),
       m_scripts(ScriptsParts{std::move(folder), memoryLimit, m_clock, m_host, m_timers}) {
     m_timers.setFired([this](int id) { m_scripts.timerFired(id); });
     m_settle.setSingleShot(true);
@@ -26,6 +26,11 @@ ScriptRunner::ScriptRunner(Session& session, SpeechReader& speech, std::filesyst
     });
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &ScriptRunner::changed);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &ScriptRunner::changed);
+    m_session.addObserver(this);
+}
+
+ScriptRunner::~ScriptRunner() {
+    m_session.removeObserver(this);
 }
 
 void ScriptRunner::start() {
@@ -39,6 +44,12 @@ bool ScriptRunner::prepareScriptFile() {
     return made;
 }
 
+std::function<bool(std::string_view, std::span<const std::string_view>)> ScriptRunner::ruleCalls() {
+    return [this](std::string_view function, std::span<const std::string_view> args) {
+        return m_scripts.call(function, args).outcome != ScriptOutcome::TimedOut;
+    };
+}
+
 void ScriptRunner::watch() {
     // A file replaced by a rename leaves the watcher: it is taken up again each time.
     const std::filesystem::path file = m_scripts.scriptFile();
@@ -50,6 +61,11 @@ void ScriptRunner::watch() {
             m_watcher.addPath(qtPath(path));
         }
     }
+}
+
+void ScriptRunner::worldChanged(const std::string& name) {
+    m_scripts.setWorld(name.empty() ? std::nullopt : std::optional<std::string>(name));
+    watch();
 }
 
 void ScriptRunner::changed() {

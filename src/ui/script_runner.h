@@ -12,27 +12,39 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
+#include <span>
+#include <string_view>
 
 namespace vesk {
 
 // The player's scripts in the window: loaded at start, loaded again whenever script.lua
-// is saved, their timers on the event loop.
-class ScriptRunner : public QObject {
+// or the world's mondo-NAME.lua is saved and whenever the connection's world changes,
+// their timers on the event loop.
+class ScriptRunner : public QObject, private SessionObserver {
     Q_OBJECT
 
 public:
     ScriptRunner(Session& session, SpeechReader& speech, std::filesystem::path folder,
                  std::size_t memoryLimit, QObject* parent = nullptr);
+    ~ScriptRunner() override;
 
     Scripts& scripts() { return m_scripts; }
     // Loads script.lua, if there is one, and watches the folder for changes to it.
     void start();
     // Makes script.lua when it is missing; false when it cannot.
     bool prepareScriptFile();
+    // What a rule's esegui calls: false when the function ran past its time.
+    std::function<bool(std::string_view function, std::span<const std::string_view> args)>
+    ruleCalls();
 
 private:
     void watch();
     void changed();
+    // SessionObserver
+    void worldChanged(const std::string& name) override;
+
+    Session& m_session;
 
     SteadyScriptClock m_clock;
     ScriptWindowHost m_host;

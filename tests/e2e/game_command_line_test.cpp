@@ -169,7 +169,17 @@ TEST_F(ProgramTest, TriesTheRulesOnASavedLogWithoutADisplay) {
           "[[regola]]\nnome = 'sussurro'\ncerca = '^(\\w+) ti sussurra'\ninvia = ['ciao %1']\n");
     const QString refused = m_home.filePath(QStringLiteral("rotte.toml"));
     write(refused, "[[regola]]\nnome = 'x'\ncerca = '('\n");
+    // esegui calls the script.lua of the data folder.
+    write(m_home.filePath(QStringLiteral("data/vesk/script.lua")),
+          "function saluta(riga, chi) vesk.invia('ciao ' .. chi) end\n");
+    const QString scripted = m_home.filePath(QStringLiteral("esegui.toml"));
+    write(scripted, "[[regola]]\nnome = 's'\ncerca = '^(\\w+) ti'\nesegui = 'saluta'\n");
     const Run runs[] = {
+        {{QStringLiteral("--prova-regole"), log, QStringLiteral("--regole"), scripted},
+         0,
+         QStringLiteral("s: 1 righe\n  riga: Aldo ti sussurra: ciao\n    esegui: saluta\n"
+                        "      invia: ciao Aldo\n  costo: "),
+         {}},
         {{QStringLiteral("--prova-regole"), log},
          0,
          QStringLiteral(

@@ -127,6 +127,45 @@ TEST(RuleEngineTest, GivesTheActionsOfEachFiring) {
     EXPECT_TRUE(outcome.firings.empty());
 }
 
+struct ScriptArgsCase {
+    const char* what;
+    std::string pattern;
+    std::string line;
+    std::vector<std::string> args; // what esegui's function is called with
+};
+
+const ScriptArgsCase kScriptArgsCases[] = {
+    {"the line and each group",
+     R"(^(\w+) uccide (.+)\.$)",
+     "Aldo uccide il lupo.",
+     {"Aldo uccide il lupo.", "Aldo", "il lupo"}},
+    {"no groups: the line alone", "uccide", "Aldo uccide", {"Aldo uccide"}},
+    {"a group that took no part is empty", "^(a)?(b)(c)?", "b", {"b", "", "b", ""}},
+    {"a named group counts as a group", "^(?<chi>\\w+)", "Bea", {"Bea", "Bea"}},
+    {"past nine groups only nine",
+     "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)",
+     "abcdefghij",
+     {"abcdefghij", "a", "b", "c", "d", "e", "f", "g", "h", "i"}},
+    {"a stray byte arrives as U+FFFD", "^caf(.)$", "caf\xE9", {"caf\xEF\xBF\xBD", "\xEF\xBF\xBD"}},
+};
+
+TEST(RuleEngineTest, EseguiGetsTheLineAndTheGroupsOfThePattern) {
+    for (const ScriptArgsCase& c : kScriptArgsCases) {
+        SCOPED_TRACE(c.what);
+        RuleEngine engine = loaded(rule("r", c.pattern, "esegui = 'conta'"));
+        ASSERT_EQ(engine.book().rules[0].script, "conta");
+        LineOutcome outcome;
+        engine.matchLine(c.line, std::nullopt, outcome);
+        ASSERT_EQ(outcome.firings.size(), 1U);
+        EXPECT_EQ(outcome.firings[0].scriptArgs, c.args);
+    }
+    RuleEngine without = loaded(rule("r", "(x)"));
+    LineOutcome outcome;
+    without.matchLine("x", std::nullopt, outcome);
+    ASSERT_EQ(outcome.firings.size(), 1U);
+    EXPECT_TRUE(outcome.firings[0].scriptArgs.empty());
+}
+
 std::string alias(const std::string& name, const std::string& pattern,
                   const std::string& commands) {
     return "[[alias]]\nnome = '" + name + "'\ncerca = '" + pattern + "'\ninvia = " + commands +

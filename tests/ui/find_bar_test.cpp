@@ -3,6 +3,8 @@
 #include "ui/find_bar.h"
 #include "ui/transcript/screen_view.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -64,6 +66,18 @@ TEST_F(FindBarTest, FindsAcrossTheWrapOfALongLine) {
     find(QStringLiteral("drago rosso"));
     EXPECT_EQ(count(), QStringLiteral("1 di 1"));
     EXPECT_EQ(selected(), "dr \r\nago rosso");
+}
+
+TEST_F(FindBarTest, FindsInUtf8TextLettersWindows1252Lacks) {
+    session.screen().append("si parla ΕΛΛΗΝΙΚΆ, РУССКИЙ, ŻÓŁĆ\r\n", TextEncoding::Utf8);
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    // Key by key, each carrying its letter: QTest knows no keys beyond Latin-1.
+    for (const QChar c : QString::fromUtf8("Ελληνικά, русский, żółć")) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(child<QLineEdit>("findField"), &key);
+    }
+    EXPECT_EQ(count(), QStringLiteral("1 di 1"));
+    EXPECT_EQ(screen->selectedText(), QString::fromUtf8("ΕΛΛΗΝΙΚΆ, РУССКИЙ, ŻÓŁĆ"));
 }
 
 TEST_F(FindBarTest, CountFollowsArrivingTextAndTheClearEmptiesIt) {

@@ -2,6 +2,7 @@
 
 #include "core/text/accent_folds.h"
 #include "core/text/cp1252.h"
+#include "core/text/letter_case.h"
 #include "core/text/utf8_text.h"
 
 #include <algorithm>
@@ -85,11 +86,79 @@ const Utf8Table& utf8Table() {
     return table;
 }
 
+// The Windows-1252 byte of a code point, or -1 when the code page lacks it.
+int cp1252ByteOf(char32_t c) {
+    if (c < 0x80) {
+        return static_cast<int>(c);
+    }
+    if (c < 0x800) {
+        return utf8Table().twoBytes[c >> 6][c & 0x3F];
+    }
+    for (const auto& wide : utf8Table().threeBytes) {
+        if (wide.codePoint == c) {
+            return wide.byte;
+        }
+    }
+    return -1;
+}
+
+// In a folded pattern a character the code page lacks is a byte that no fold gives (a
+// capital), then its small letter's code point in three bytes of seven bits, each with
+// its high bit set: no byte of it can be read as a space or an apostrophe.
+constexpr char kWideMark = '\xC0';
+constexpr std::size_t kWideSize = 4;
+
+std::string_view wideUnit(char32_t c, std::array<char, kWideSize>& unit) {
+    unit = {kWideMark, static_cast<char>(0x80 | ((c >> 14) & 0x7F)),
+            static_cast<char>(0x80 | ((c >> 7) & 0x7F)), static_cast<char>(0x80 | (c & 0x7F))};
+    return {unit.data(), unit.size()};
+}
+
+char32_t wideCodePoint(std::string_view unit) {
+    const auto seven = [&](std::size_t i) {
+        return static_cast<char32_t>(static_cast<unsigned char>(unit[i]) & 0x7F);
+    };
+    return (seven(1) << 14) | (seven(2) << 7) | seven(3);
+}
+
+std::string utf8Of(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// The UTF-8 forms of the characters that fold to `small`: itself and its capitals.
+std::vector<std::string> formsFoldingTo(char32_t small) {
+    std::vector<std::string> forms{utf8Of(small)};
+    for (char32_t c = 0x100; c < 0x530; ++c) {
+        if (c != small && smallLetter(c) == small) {
+            forms.push_back(utf8Of(c));
+        }
+    }
+    return forms;
+}
+
 // A character of the text: its Windows-1252 byte (-1 when the code page has none, or
-// the bytes are no character) and how many bytes it takes.
+// the bytes are no character), how many bytes it takes, and, for a UTF-8 character the
+// code page lacks, its small letter.
 struct Character {
     int byte;
     std::size_t size;
+    char32_t wide = 0;
 };
 
 template <TextEncoding encoding> Character characterAt(std::string_view text, std::size_t at) {
@@ -107,9 +176,10 @@ template <TextEncoding encoding> Character characterAt(std::string_view text, st
             return static_cast<char32_t>(static_cast<unsigned char>(text[at + i]) & 0x3F);
         };
         if ((lead & 0xE0) == 0xC0 && continuation(1)) {
-            return {utf8Table().twoBytes[lead & 0x1F][low(1)], 2};
-        }
-        if ((lead & 0xF0) == 0xE0 && continuation(1) && continuation(2)) {
+            if (const int byte = utf8Table().twoBytes[lead & 0x1F][low(1)]; byte >= 0) {
+                return {byte, 2};
+            }
+        } else if ((lead & 0xF0) == 0xE0 && continuation(1) && continuation(2)) {
             const char32_t codePoint =
                 (static_cast<char32_t>(lead & 0x0F) << 12) | (low(1) << 6) | low(2);
             for (const auto& wide : utf8Table().threeBytes) {
@@ -117,9 +187,12 @@ template <TextEncoding encoding> Character characterAt(std::string_view text, st
                     return {wide.byte, 3};
                 }
             }
-            return {-1, 3};
         }
-        return {-1, 1};
+        const Utf8Char character = utf8CharAt(text, at);
+        if (character.size == 0) {
+            return {-1, 1};
+        }
+        return {-1, character.size, smallLetter(character.code)};
     }
 }
 
@@ -135,6 +208,7 @@ template <TextEncoding encoding>
 std::optional<std::size_t> matchFrom(std::string_view text, std::size_t at,
                                      std::string_view pattern, int& budget) {
     const Fold* folds = foldTable().folds;
+    std::array<char, kWideSize> unit;
     while (!pattern.empty()) {
         if (--budget < 0 || at >= text.size()) {
             return std::nullopt;
@@ -152,11 +226,15 @@ std::optional<std::size_t> matchFrom(std::string_view text, std::size_t at,
             continue;
         }
         const Character character = characterAt<encoding>(text, at);
-        if (character.byte < 0) {
+        std::string_view folded;
+        if (character.byte >= 0) {
+            const Fold& fold = folds[character.byte];
+            folded = {fold.bytes, fold.size};
+        } else if (character.wide != 0) {
+            folded = wideUnit(character.wide, unit);
+        } else {
             return std::nullopt;
         }
-        const Fold& fold = folds[character.byte];
-        const std::string_view folded(fold.bytes, fold.size);
         if (pattern.size() < folded.size()) {
             // The pattern ends inside the letter's apostrophe form: "citta" in "città".
             return folded.starts_with(pattern) ? std::optional(at + character.size) : std::nullopt;
@@ -202,6 +280,14 @@ struct CandidateBytes {
     bool pairs = true;
 
     CandidateBytes(std::string_view folded, TextEncoding encoding) {
+        if (folded.front() == kWideMark) {
+            // Only UTF-8 holds it: the lead bytes of its cases, each followed by its own.
+            for (const std::string& form : formsFoldingTo(wideCodePoint(folded))) {
+                firsts[static_cast<unsigned char>(form[0])] = true;
+                seconds[static_cast<unsigned char>(form[1])] = true;
+            }
+            return;
+        }
         // The byte's form in the encoding: one byte, or several in UTF-8.
         const auto form = [encoding](int b) {
             return encoding == TextEncoding::Utf8 ? std::string_view(utf8Table().forms[b])
@@ -221,6 +307,12 @@ struct CandidateBytes {
                 seconds[static_cast<unsigned char>(bytes[1])] = true;
             } else {
                 const std::string_view rest = folded.substr(fold.size());
+                if (rest.front() == kWideMark) {
+                    for (const std::string& next : formsFoldingTo(wideCodePoint(rest))) {
+                        seconds[static_cast<unsigned char>(next[0])] = true;
+                    }
+                    continue;
+                }
                 for (int c = 0; c < 256; ++c) {
                     if (canBegin(FoldedPattern::foldByte(static_cast<unsigned char>(c)), rest)) {
                         seconds[static_cast<unsigned char>(form(c)[0])] = true;
@@ -245,11 +337,26 @@ struct CandidateBytes {
 
 } // namespace
 
-FoldedPattern::FoldedPattern(std::string_view needle) {
+FoldedPattern::FoldedPattern(std::string_view needle) : FoldedPattern(needle, {}) {}
+
+FoldedPattern::FoldedPattern(std::string_view needle, std::string_view utf8Needle) {
     for (const char c : needle) {
         m_folded.append(foldByte(static_cast<unsigned char>(c)));
     }
-    if (m_folded.empty()) {
+    if (utf8Needle.empty()) {
+        m_wide = m_folded;
+    }
+    for (std::size_t at = 0; at < utf8Needle.size();) {
+        const Utf8Char character = utf8CharAt(utf8Needle, at);
+        at += std::max<std::size_t>(character.size, 1);
+        const int byte = character.size == 0 ? '?' : cp1252ByteOf(character.code);
+        std::array<char, kWideSize> unit{};
+        m_wide.append(byte >= 0 ? foldByte(static_cast<unsigned char>(byte))
+                                : wideUnit(smallLetter(character.code), unit));
+    }
+    if (m_folded.empty() || m_wide.empty()) {
+        m_folded.clear();
+        m_wide.clear();
         return;
     }
     const auto take = [](const CandidateBytes& found, Candidates& candidates) {
@@ -273,7 +380,7 @@ FoldedPattern::FoldedPattern(std::string_view needle) {
     };
     CandidateBytes plain(m_folded, TextEncoding::Windows1252);
     take(plain, m_plain);
-    plain.add(CandidateBytes(m_folded, TextEncoding::Utf8));
+    plain.add(CandidateBytes(m_wide, TextEncoding::Utf8));
     take(plain, m_mixed);
 }
 
@@ -282,7 +389,7 @@ std::optional<std::size_t> FoldedPattern::matchAt(std::string_view text, std::si
     int budget = kStepBudget;
     // Each candidate is read in the encoding of the part it begins in.
     if (!utf8Ranges.empty() && encodingAt(utf8Ranges, at) == TextEncoding::Utf8) {
-        return matchFrom<TextEncoding::Utf8>(text, at, m_folded, budget);
+        return matchFrom<TextEncoding::Utf8>(text, at, m_wide, budget);
     }
     return matchFrom<TextEncoding::Windows1252>(text, at, m_folded, budget);
 }

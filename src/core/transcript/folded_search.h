@@ -22,7 +22,10 @@ namespace vesk {
 // The text is scanned where it lies, never copied: candidates, a byte that can begin the
 // pattern followed by one that can go on with it, are found many bytes at a time, and
 // only those are checked. The pattern is Windows-1252; where the text holds UTF-8 (its
-// `utf8Ranges`) a match is read in UTF-8, so the same words are found in either.
+// `utf8Ranges`) a match is read in UTF-8, so the same words are found in either. Given
+// the needle in UTF-8 as well, the UTF-8 parts are searched for every character of it,
+// those the code page lacks included (case-blind for Greek, Cyrillic and the Latin
+// letters of central Europe).
 class FoldedPattern {
 public:
     struct Match {
@@ -32,6 +35,9 @@ public:
     };
 
     explicit FoldedPattern(std::string_view needle = {});
+    // `needle` for the Windows-1252 parts (a character it lacks as '?', as typed text is
+    // kept) and the same text in UTF-8 for the UTF-8 parts.
+    FoldedPattern(std::string_view needle, std::string_view utf8Needle);
 
     bool empty() const { return m_folded.empty(); }
     // The pattern as it is compared: lower case, accents as apostrophes.
@@ -39,7 +45,7 @@ public:
 
     // The most bytes a match can span: a match that ends past a place begins no further
     // than this before it.
-    std::size_t reach() const { return 6 * m_folded.size() + 3; }
+    std::size_t reach() const { return 6 * m_wide.size() + 3; }
 
     // The first match that starts at or after `from`.
     std::optional<Match> next(std::string_view text, std::size_t from,
@@ -74,6 +80,8 @@ private:
                                        const std::vector<Utf8Range>& utf8Ranges) const;
 
     std::string m_folded;
+    // The same for the UTF-8 parts, where a character the code page lacks is kept whole.
+    std::string m_wide;
     // In Windows-1252 text, and in text that holds UTF-8 as well.
     Candidates m_plain;
     Candidates m_mixed;

@@ -1,5 +1,7 @@
 #include "core/transcript/folded_search.h"
 
+#include "core/text/utf8_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -142,27 +144,63 @@ const MixedCase kMixedCases[] = {
     {"after a long run", "e' qui", {{kUtf8Decoys + ". \xC3\xA8 qui", kUtf8}}, {{62, 68}}},
 };
 
+// Every match, forward, counted and the last one backward.
+void expectMatches(const FoldedPattern& pattern, const std::vector<Part>& parts,
+                   const std::vector<Match>& matches) {
+    std::string text;
+    std::vector<Utf8Range> ranges;
+    for (const Part& part : parts) {
+        if (part.encoding == kUtf8) {
+            ranges.push_back({text.size(), text.size() + part.bytes.size()});
+        }
+        text += part.bytes;
+    }
+    std::vector<Match> found;
+    for (std::size_t from = 0; const auto match = pattern.next(text, from, ranges);) {
+        found.push_back(*match);
+        from = match->end;
+    }
+    EXPECT_EQ(found, matches);
+    EXPECT_EQ(pattern.count(text, 0, nullptr, ranges), matches.size());
+    const auto last = pattern.previous(text, text.size(), ranges);
+    EXPECT_EQ(last, matches.empty() ? std::nullopt : std::optional(matches.back()));
+}
+
 TEST(FoldedPatternTest, FindsTheSameWordsInUtf8Parts) {
     for (const MixedCase& c : kMixedCases) {
         SCOPED_TRACE(c.name);
-        std::string text;
-        std::vector<Utf8Range> ranges;
-        for (const Part& part : c.parts) {
-            if (part.encoding == kUtf8) {
-                ranges.push_back({text.size(), text.size() + part.bytes.size()});
-            }
-            text += part.bytes;
-        }
-        const FoldedPattern pattern(c.needle);
-        std::vector<Match> found;
-        for (std::size_t from = 0; const auto match = pattern.next(text, from, ranges);) {
-            found.push_back(*match);
-            from = match->end;
-        }
-        EXPECT_EQ(found, c.matches);
-        EXPECT_EQ(pattern.count(text, 0, nullptr, ranges), c.matches.size());
-        const auto last = pattern.previous(text, text.size(), ranges);
-        EXPECT_EQ(last, c.matches.empty() ? std::nullopt : std::optional(c.matches.back()));
+        expectMatches(FoldedPattern(c.needle), c.parts, c.matches);
+    }
+}
+
+// Typed in UTF-8: the UTF-8 parts are searched for each character typed, the
+// Windows-1252 parts for the text as the field keeps it there ('?' for a letter the code
+// page lacks).
+struct TypedCase {
+    const char* name;
+    const char* typed;
+    std::vector<Part> parts;
+    std::vector<Match> matches;
+};
+
+const TypedCase kTypedCases[] = {
+    {"Greek, Cyrillic and Polish in capitals",
+     "Ελληνικά, русский, żółć",
+     {{"si parla ΕΛΛΗΝΙΚΆ, РУССКИЙ, ŻÓŁĆ e ", kUtf8}},
+     {{9, 51}}},
+    {"one letter in either case", "Ж", {{"жЖ", kUtf8}}, {{0, 2}, {2, 4}}},
+    {"after a Windows-1252 letter", "aż", {{"aŻ aż", kUtf8}}, {{0, 3}, {4, 7}}},
+    {"four-byte character", "ok 🙂", {{"ok 🙂", kUtf8}}, {{0, 7}}},
+    {"wrap's break", "żółć bella", {{"una żółć \r\nbella", kUtf8}}, {{4, 20}}},
+    {"after a long run", "ść", {{kUtf8Decoys + " ść", kUtf8}}, {{61, 65}}},
+    {"its bytes in a Windows-1252 part", "ж", {{"\xD0\xB6", kCp1252}, {"ж", kUtf8}}, {{2, 4}}},
+    {"a Windows-1252 part as before", "aж", {{"a? ", kCp1252}, {"a?", kUtf8}}, {{0, 2}}},
+};
+
+TEST(FoldedPatternTest, FindsInUtf8PartsWhatTheCodePageLacks) {
+    for (const TypedCase& c : kTypedCases) {
+        SCOPED_TRACE(c.name);
+        expectMatches(FoldedPattern(cp1252FromUtf8(c.typed), c.typed), c.parts, c.matches);
     }
 }
 

@@ -1,0 +1,87 @@
+#include "rules/live_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vesk {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A rule's esegui through the rules at work: what is sent and called, in the order the
+// client does it once the batch is shown.
+class LiveRulesScriptTest : public ::testing::Test {
+protected:
+    void load(const std::string& text) {
+        auto engine = RuleEngine::load(text);
+        ASSERT_TRUE(std::holds_alternative<RuleEngine>(engine))
+            << std::get<RuleFileError>(engine).describe();
+        rules.setEngine(std::move(std::get<RuleEngine>(engine)));
+    }
+    void receive(const std::string& line) {
+        LineVerdict verdict;
+        rules.matchLine(line, TextEncoding::Windows1252, verdict);
+        rules.batchShown();
+    }
+
+    SteadyClock clock;
+    Lines done; // sent commands as "invia X", calls as "f(a,b)"
+    Lines status;
+    std::string overruns; // the function that runs past its time
+    LiveRules rules{
+        {clock, [this](std::string_view text) { status.emplace_back(text); },
+         [this](std::string_view command) { done.push_back("invia " + std::string(command)); },
+         [this](std::string_view function, std::span<const std::string_view> args) {
+             std::string call = std::string(function) + "(";
+             for (std::size_t i = 0; i < args.size(); ++i) {
+                 call += (i == 0 ? "" : ",") + std::string(args[i]);
+             }
+             done.push_back(call + ")");
+             return function != overruns;
+         }}};
+};
+
+TEST_F(LiveRulesScriptTest, CallsTheFunctionAfterTheRulesOtherActionsInFileOrder) {
+    ASSERT_NO_FATAL_FAILURE(load("[[regola]]\nnome = 'a'\ncerca = '^(\\w+) uccide (.+)$'\n"
+                                 "invia = ['bravo %1']\nesegui = 'conta'\n"
+                                 "[[regola]]\nnome = 'b'\ncerca = 'uccide'\ninvia = ['dopo']\n"));
+    // A Windows-1252 line reaches the script as UTF-8.
+    receive("Niccol\xF2 uccide il lupo");
+    EXPECT_EQ(done, (Lines{"invia bravo Niccol\xF2",
+                           "conta(Niccolò uccide il lupo,Niccolò,il lupo)", "invia dopo"}));
+}
+
+TEST_F(LiveRulesScriptTest, AFunctionPastItsTimeSwitchesItsRuleOff) {
+    ASSERT_NO_FATAL_FAILURE(load("[[regola]]\nnome = 'a'\ncerca = 'x'\ninvia = ['uno']\n"
+                                 "esegui = 'gira'\n"
+                                 "[[regola]]\nnome = 'b'\ncerca = 'x'\nesegui = 'resta'\n"));
+    overruns = "gira";
+    receive("x");
+    receive("x");
+    EXPECT_EQ(done, (Lines{"invia uno", "gira(x)", "resta(x)", "resta(x)"}));
+    // Loading the rules again brings it back.
+    overruns.clear();
+    ASSERT_NO_FATAL_FAILURE(load("[[regola]]\nnome = 'a'\ncerca = 'x'\nesegui = 'gira'\n"));
+    receive("x");
+    EXPECT_EQ(done.back(), "gira(x)");
+}
+
+TEST(LiveRulesWithoutScripts, ARuleWithEseguiStillDoesTheRest) {
+    SteadyClock clock;
+    Lines sent;
+    LiveRules rules{{clock, [](std::string_view) {},
+                     [&](std::string_view command) { sent.emplace_back(command); }}};
+    auto engine =
+        RuleEngine::load("[[regola]]\nnome = 'a'\ncerca = 'x'\ninvia = ['uno']\nesegui = 'f'\n");
+    ASSERT_TRUE(std::holds_alternative<RuleEngine>(engine));
+    rules.setEngine(std::move(std::get<RuleEngine>(engine)));
+    LineVerdict verdict;
+    rules.matchLine("x", TextEncoding::Utf8, verdict);
+    rules.batchShown();
+    EXPECT_EQ(sent, Lines{"uno"});
+}
+
+} // namespace
+} // namespace vesk
