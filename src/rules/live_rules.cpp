@@ -54,6 +54,27 @@ void LiveRules::matchLine(std::string_view line, TextEncoding encoding, LineVerd
     }
 }
 
+void LiveRules::matchGmcp(std::string_view package, std::string_view data,
+                          const MessageFields& fields) {
+    if (!readsGmcp()) {
+        return;
+    }
+    m_engine.matchGmcp(package, data, fields, m_world, m_outcome);
+    for (RuleFiring& firing : m_outcome.firings) {
+        const Rule& rule = m_engine.book().rules[firing.rule];
+        if (firing.speech && m_parts.speak) {
+            m_parts.speak(*firing.speech);
+        }
+        for (std::string& command : firing.commands) {
+            m_pending.push_back({firing.rule, std::move(command), {}});
+        }
+        if (rule.script && m_parts.runScript) {
+            m_pending.push_back({firing.rule, {}, std::move(firing.scriptArgs), true});
+        }
+    }
+    batchShown();
+}
+
 void LiveRules::batchShown() {
     // Taken first: sending may bring new lines in tests that answer at once.
     std::vector<Pending> pending = std::move(m_pending);
