@@ -41,10 +41,14 @@ void LiveRules::matchLine(std::string_view line, TextEncoding encoding, LineVerd
             verdict.alerts.push_back(std::move(*firing.speech));
         }
         for (std::string& command : firing.commands) {
-            m_pending.push_back({firing.rule, std::move(command), {}});
+            m_pending.push_back({firing.rule, std::move(command)});
         }
         if (rule.script && m_parts.runScript) {
-            m_pending.push_back({firing.rule, {}, std::move(firing.scriptArgs), true});
+            Pending& call = m_pending.emplace_back(
+                Pending{firing.rule, {}, true, m_scriptText.size(), m_outcome.line.size()});
+            call.firing.groupCount = firing.groupCount;
+            call.firing.groups = firing.groups;
+            m_scriptText += m_outcome.line;
         }
     }
 }
@@ -53,12 +57,14 @@ void LiveRules::batchShown() {
     // Taken first: sending may bring new lines in tests that answer at once.
     std::vector<Pending> pending = std::move(m_pending);
     m_pending.clear();
-    for (Pending& command : pending) {
+    const std::string text = std::move(m_scriptText);
+    m_scriptText.clear();
+    for (const Pending& command : pending) {
         if (m_engine.suspended(command.rule)) {
             continue;
         }
         if (command.callsScript) {
-            runScript(command);
+            runScript(command, text);
             continue;
         }
         const auto verdict =
@@ -77,9 +83,12 @@ void LiveRules::batchShown() {
     }
 }
 
-void LiveRules::runScript(Pending& call) {
-    std::vector<std::string_view> args(call.scriptArgs.begin(), call.scriptArgs.end());
-    if (!m_parts.runScript(*m_engine.book().rules[call.rule].script, args)) {
+void LiveRules::runScript(const Pending& call, std::string_view text) {
+    ScriptArgs args;
+    const std::size_t given =
+        scriptArgs(call.firing, text.substr(call.lineAt, call.lineSize), args);
+    if (!m_parts.runScript(*m_engine.book().rules[call.rule].script,
+                           std::span(args.data(), given))) {
         m_engine.suspend(call.rule);
     }
 }
