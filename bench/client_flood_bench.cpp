@@ -317,6 +317,7 @@ int measureEsegui(int runs, quint16 port, const QString& folder) {
         << kCallsPerSpokenLine << " == 0 then vesk.leggi(prima) end\nend\n";
     std::vector<double> ruleRatio;
     std::vector<double> eseguiRatio;
+    std::vector<double> overRule;
     std::vector<double> eseguiCpu;
     std::vector<double> callCost;
     std::printf("  run  none s  rule s  esegui s  rule/none  esegui/none  esegui cpu/none  "
@@ -339,6 +340,7 @@ int measureEsegui(int runs, quint16 port, const QString& folder) {
         }
         ruleRatio.push_back(floods[1]->seconds / floods[0]->seconds);
         eseguiRatio.push_back(floods[2]->seconds / floods[0]->seconds);
+        overRule.push_back(floods[2]->seconds / floods[1]->seconds);
         eseguiCpu.push_back(floods[2]->cpuSeconds / floods[0]->cpuSeconds);
         // What the calls added to the rule alone, in processor time a call.
         callCost.push_back((floods[2]->cpuSeconds - floods[1]->cpuSeconds) * 1e9 / calls);
@@ -349,6 +351,7 @@ int measureEsegui(int runs, quint16 port, const QString& folder) {
     }
     printRatio("client time, rule / none", ruleRatio);
     printRatio("client time, esegui / none", eseguiRatio, kEseguiRatioTarget);
+    printRatio("client time, esegui / rule", overRule, kEseguiRatioTarget);
     printRatio("client CPU, esegui / none", eseguiCpu);
     printRatio("CPU ns a call (esegui - rule)", callCost);
     return 0;
