@@ -106,6 +106,7 @@ constexpr CharacterClass kClasses[] = {
     {'l', [](int c) { return std::islower(c); }}, {'p', [](int c) { return std::ispunct(c); }},
     {'s', [](int c) { return std::isspace(c); }}, {'u', [](int c) { return std::isupper(c); }},
     {'w', [](int c) { return std::isalnum(c); }}, {'x', [](int c) { return std::isxdigit(c); }},
+    {'z', [](int c) { return c == 0 ? 1 : 0; }}, // '\0', as Lua 5.1 wrote it and 5.4 still reads
 };
 
 // Whether c is in the class named cl (upper case: outside it); any other cl is itself.

@@ -32,7 +32,9 @@ std::string inPlainLua(const std::string& expression) {
     if (luaL_loadbuffer(state, source.data(), source.size(), "=prova.lua") == LUA_OK &&
         lua_pcall(state, 0, 0, 0) == LUA_OK) {
         lua_getglobal(state, "RESULT");
-        result = lua_tostring(state, -1);
+        std::size_t size = 0;
+        const char* text = lua_tolstring(state, -1, &size);
+        result.assign(text, size);
     } else {
         result = std::string("did not run: ") + lua_tostring(state, -1);
     }
@@ -92,6 +94,8 @@ TEST_F(SandboxFixture, PatternFunctionsGiveWhatLuasOwnGive) {
         "('b7'):find('[a-c%d]+')",
         "('aXb1 \\t.'):match('(%u)(%l)(%d)(%s+)(%c)(%p)')",
         "('a1b'):match('%D+')",
+        "('a\\0b'):gsub('%z', '0')",
+        "('a\\0b'):match('%Z+')",
         "('$x$'):find('$x')",
         "('x$'):find('x$')",
         "('abc'):find('^b')",
