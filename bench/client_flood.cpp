@@ -10,6 +10,8 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QScrollBar>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -104,21 +106,78 @@ std::optional<PlainFlood> readFloodPlainly(quint16 port, bool agreeToCompression
     return run;
 }
 
-std::optional<PlainFlood> readFloodWithNetcat(const QString& netcat, quint16 port) {
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
+std::optional<PlainFlood> readFloodOverTls(quint16 port,
+                                           const QList<QSslCertificate>& authorities) {
+    QSslSocket socket;
+    QSslConfiguration configuration = socket.sslConfiguration();
+    configuration.addCaCertificates(authorities);
+    socket.setSslConfiguration(configuration);
+    QEventLoop loop;
+    PlainFlood run;
+    bool refused = false;
+    QObject::connect(&socket, &QSslSocket::readyRead,
+                     [&] { run.bytes += static_cast<std::uint64_t>(socket.readAll().size()); });
+    QObject::connect(&socket, &QSslSocket::sslErrors, [&] {
+        refused = true;
+        loop.quit();
+    });
+    QObject::connect(&socket, &QSslSocket::disconnected, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QSslSocket::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kTimeLimitMs, &loop, &QEventLoop::quit);
+
     QElapsedTimer timer;
     timer.start();
-    // -d: read nothing from standard input; nc ends when the server closes.
-    process.start(netcat,
-                  {QStringLiteral("-d"), QStringLiteral("127.0.0.1"), QString::number(port)});
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    loop.exec();
+    run.bytes += static_cast<std::uint64_t>(socket.readAll().size());
+    run.seconds = seconds(timer);
+    if (refused || run.bytes == 0) {
+        return std::nullopt;
+    }
+    return run;
+}
+
+namespace {
+
+// A reader run as a process, from starting it to its exit; what it printed beside, where
+// asked. nullopt when it fails or does not end within the time limit.
+std::optional<PlainFlood> runReader(const QString& program, const QStringList& arguments,
+                                    QByteArray* printed = nullptr) {
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (printed == nullptr) {
+        process.setStandardOutputFile(QProcess::nullDevice());
+    }
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
     if (!process.waitForFinished(kTimeLimitMs) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
         return std::nullopt;
     }
     PlainFlood run;
     run.seconds = seconds(timer);
+    if (printed != nullptr) {
+        *printed = process.readAllStandardOutput();
+    }
+    return run;
+}
+
+} // namespace
+
+std::optional<PlainFlood> readFloodWithNetcat(const QString& netcat, quint16 port) {
+    // -d: read nothing from standard input; nc ends when the server closes.
+    return runReader(netcat,
+                     {QStringLiteral("-d"), QStringLiteral("127.0.0.1"), QString::number(port)});
+}
+
+std::optional<PlainFlood> readFloodKeepingIt(const QString& reader, quint16 port,
+                                             std::uint64_t reserveBytes) {
+    QByteArray printed;
+    auto run = runReader(reader, {QString::number(port), QString::number(reserveBytes)}, &printed);
+    if (run) {
+        run->bytes = printed.trimmed().toULongLong();
+    }
     return run;
 }
 
@@ -133,8 +192,8 @@ std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem
     const InstantSpeech& voice = *speech;
     std::filesystem::remove_all(folder / "log");
     Client client({settings, folder, QVersionNumber(0, 0, 7), [] {}, nullptr, nullptr,
-                   folder / "log", std::move(speech), folder, options.rulesFile,
-                   folder / "dati", options.authorities});
+                   folder / "log", std::move(speech), folder, options.rulesFile, folder / "dati",
+                   options.authorities});
     MainWindow& window = client.window();
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {

@@ -35,9 +35,19 @@ struct ClientFlood {
 // agreeToCompression it agrees to a game's MCCP2 and counts the compressed bytes.
 std::optional<PlainFlood> readFloodPlainly(quint16 port, bool agreeToCompression = false);
 
+// The same flood read over TLS by a socket that keeps nothing and trusts these authorities
+// beside the system's: what TLS alone costs a Qt reader. nullopt as above.
+std::optional<PlainFlood> readFloodOverTls(quint16 port, const QList<QSslCertificate>& authorities);
+
 // The same flood read by `nc` (netcat) into /dev/null, from starting it to its exit.
 // nullopt when it fails or does not end within the time limit.
 std::optional<PlainFlood> readFloodWithNetcat(const QString& netcat, quint16 port);
+
+// The same flood read by the keeping reader (bench/keeping_reader.cpp), which keeps every
+// byte in one reservation of `reserveBytes`, from starting it to its exit. nullopt when it
+// fails, the flood outgrows the reservation, or it does not end within the time limit.
+std::optional<PlainFlood> readFloodKeepingIt(const QString& reader, quint16 port,
+                                             std::uint64_t reserveBytes);
 
 // What the player has on while the flood arrives.
 struct FloodOptions {

@@ -1,5 +1,6 @@
-// The whole client against the practice game's flood, beside a plain socket reader and
-// `nc` reading the same flood in the same run, the client with "Colori ANSI" on against
+// The whole client against the practice game's flood, beside a plain socket reader, `nc`
+// and a reader that keeps every byte (bench/keeping_reader.cpp) reading the same flood in
+// the same run, the client with "Colori ANSI" on against
 // the same flood coloured every few words, the client reading UTF-8 against the same flood
 // in UTF-8, the client with the view split, with the running log on and with arriving text
 // read aloud beside none of them, and the client's start-up time:
@@ -45,6 +46,7 @@ using namespace vesk::bench;
 constexpr int kStartupRuns = 5;
 constexpr double kPlainRatioTarget = 3;
 constexpr double kNetcatRatioTarget = 5;
+constexpr double kKeepingRatioTarget = 2;
 constexpr double kMemoryPerByteTarget = 1.15;
 constexpr double kColourRatioTarget = 1.3;
 constexpr double kRulesRatioTarget = 1.3;
@@ -191,15 +193,17 @@ int measureColours(int runs, quint16 plainPort, quint16 colouredPort, const QStr
 
 // The client over TLS and over the plain socket on the same flood, taking turns at going
 // first; time and processor time as ratios within each run, and the memory each took per
-// byte of transcript.
+// byte of transcript. Bare readers on the same two ports, in the same run, show what TLS
+// costs any Qt reader, the client aside.
 int measureTls(int runs, quint16 plainPort, quint16 tlsPort, const QSslCertificate& authority,
                const QString& folder) {
     std::vector<double> wall;
     std::vector<double> cpu;
     std::vector<double> plainBytes;
     std::vector<double> tlsBytes;
+    std::vector<double> bare;
     std::printf("  run   plain s   tls s  tls/plain  CPU plain s  CPU tls s  CPU tls/plain  "
-                "memory/byte plain  memory/byte tls\n");
+                "memory/byte plain  memory/byte tls  bare plain s  bare tls s\n");
     const auto perByte = [](const ClientFlood& flood) {
         return static_cast<double>(flood.peakBytes - flood.baselineBytes) /
                static_cast<double>(flood.transcriptBytes);
@@ -215,20 +219,25 @@ int measureTls(int runs, quint16 plainPort, quint16 tlsPort, const QSslCertifica
                                         {.tls = true, .authorities = {authority}});
             }
         }
-        if (!plain || !tls) {
+        const std::optional<PlainFlood> barePlain = readFloodPlainly(plainPort);
+        const std::optional<PlainFlood> bareTls = readFloodOverTls(tlsPort, {authority});
+        if (!plain || !tls || !barePlain || !bareTls) {
             return fail("a client did not see the flood end");
         }
+        bare.push_back(bareTls->seconds / barePlain->seconds);
         wall.push_back(tls->seconds / plain->seconds);
         cpu.push_back(tls->cpuSeconds / plain->cpuSeconds);
         plainBytes.push_back(perByte(*plain));
         tlsBytes.push_back(perByte(*tls));
-        std::printf("  %3d %9.3f %7.3f %10.2f %12.3f %10.3f %14.2f %18.3f %16.3f\n", run + 1,
-                    plain->seconds, tls->seconds, wall.back(), plain->cpuSeconds, tls->cpuSeconds,
-                    cpu.back(), plainBytes.back(), tlsBytes.back());
+        std::printf("  %3d %9.3f %7.3f %10.2f %12.3f %10.3f %14.2f %18.3f %16.3f %13.3f %11.3f\n",
+                    run + 1, plain->seconds, tls->seconds, wall.back(), plain->cpuSeconds,
+                    tls->cpuSeconds, cpu.back(), plainBytes.back(), tlsBytes.back(),
+                    barePlain->seconds, bareTls->seconds);
         std::fflush(stdout);
     }
     printRatio("client time, TLS / plain", wall, kTlsRatioTarget);
     printRatio("client CPU, TLS / plain", cpu);
+    printRatio("bare reader, TLS / plain", bare);
     printRatio("memory per byte, plain", plainBytes);
     printRatio("memory per byte, TLS", tlsBytes, kMemoryPerByteTarget);
     return 0;
@@ -466,6 +475,7 @@ int main(int argc, char** argv) {
     // all alike; each run's ratios are taken within the run.
     std::vector<double> plainRatios;
     std::vector<double> netcatRatios;
+    std::vector<double> keepingRatios;
     std::vector<double> perByte;
     std::vector<double> faultsPerMib;
     std::vector<double> colourRatios;
@@ -487,8 +497,16 @@ int main(int argc, char** argv) {
     if (standardOnly) {
         return measureStandardFormat(runs, game.port(), folder.path());
     }
-    std::printf("  run    plain s      nc s  client s  client/plain  client/nc  "
-                "faults/MiB  memory/byte  colour s  colour/client  utf-8 s  utf-8/client\n");
+#ifdef VESK_KEEPING_READER
+    const QString keeper = QStringLiteral(VESK_KEEPING_READER);
+#else
+    const QString keeper;
+#endif
+    // Room for the whole flood and the game's words around it, reserved once.
+    const auto reserve = static_cast<std::uint64_t>((floodMb.toDouble() + 8) * kMebibyte);
+    std::printf("  run    plain s      nc s    keep s  client s  client/plain  client/nc  "
+                "client/keep  faults/MiB  memory/byte  colour s  colour/client  utf-8 s  "
+                "utf-8/client\n");
     for (int run = 0; run < (comfortsOnly ? 0 : runs); ++run) {
         const auto plain = readFloodPlainly(game.port());
         if (!plain) {
@@ -497,6 +515,11 @@ int main(int argc, char** argv) {
         std::optional<PlainFlood> nc;
         if (!netcat.isEmpty() && !(nc = readFloodWithNetcat(netcat, game.port()))) {
             return fail("nc did not read the flood to its end");
+        }
+        std::optional<PlainFlood> kept;
+        if (!keeper.isEmpty() && (!(kept = readFloodKeepingIt(keeper, game.port(), reserve)) ||
+                                  kept->bytes != plain->bytes)) {
+            return fail("the keeping reader did not keep the whole flood");
         }
         const auto client = readFloodInClient(game.port(), folder.path().toStdU16String());
         if (!client) {
@@ -519,6 +542,9 @@ int main(int argc, char** argv) {
         if (nc) {
             netcatRatios.push_back(client->seconds / nc->seconds);
         }
+        if (kept) {
+            keepingRatios.push_back(client->seconds / kept->seconds);
+        }
         perByte.push_back(static_cast<double>(client->peakBytes - client->baselineBytes) /
                           static_cast<double>(received));
         faultsPerMib.push_back(static_cast<double>(client->pageFaults) / mib);
@@ -526,13 +552,18 @@ int main(int argc, char** argv) {
         utf8Ratios.push_back(utf8->seconds / client->seconds);
         runBytes.push_back(static_cast<double>(coloured->colourBytes) /
                            static_cast<double>(coloured->transcriptBytes));
-        std::printf("  %3d %9.3f %9s %9.3f %13.2f %10s %11.0f %12.3f %9.3f %14.2f %8.3f %13.2f\n",
-                    run + 1, plain->seconds,
-                    nc ? qPrintable(QString::number(nc->seconds, 'f', 3)) : "-", client->seconds,
-                    plainRatios.back(),
-                    nc ? qPrintable(QString::number(netcatRatios.back(), 'f', 2)) : "-",
-                    faultsPerMib.back(), perByte.back(), coloured->seconds, colourRatios.back(),
-                    utf8->seconds, utf8Ratios.back());
+        const auto figure = [](bool measured, double value, int decimals) {
+            return measured ? QString::number(value, 'f', decimals) : QStringLiteral("-");
+        };
+        std::printf(
+            "  %3d %9.3f %9s %9s %9.3f %13.2f %10s %12s %11.0f %12.3f %9.3f %14.2f %8.3f "
+            "%13.2f\n",
+            run + 1, plain->seconds, qPrintable(figure(nc.has_value(), nc ? nc->seconds : 0, 3)),
+            qPrintable(figure(kept.has_value(), kept ? kept->seconds : 0, 3)), client->seconds,
+            plainRatios.back(), qPrintable(figure(nc.has_value(), nc ? netcatRatios.back() : 0, 2)),
+            qPrintable(figure(kept.has_value(), kept ? keepingRatios.back() : 0, 2)),
+            faultsPerMib.back(), perByte.back(), coloured->seconds, colourRatios.back(),
+            utf8->seconds, utf8Ratios.back());
         std::fflush(stdout);
     }
 
@@ -591,6 +622,11 @@ int main(int argc, char** argv) {
             printRatio("client time / nc", netcatRatios, kNetcatRatioTarget);
         } else {
             std::printf("  client time / nc               not measured: nc is not installed\n");
+        }
+        if (!keepingRatios.empty()) {
+            printRatio("client time / keeping reader", keepingRatios, kKeepingRatioTarget);
+        } else {
+            std::printf("  client time / keeping reader   not measured: not built here\n");
         }
         // The first run's figure is that of a fresh process; later runs may reuse memory that
         // the allocator kept from earlier ones.

@@ -1,7 +1,8 @@
 // A 50 MiB transcript of lines as MUD servers send them (up to a few hundred characters,
 // never cut), its lines wrapped at the view's width: the slowest reflow when the window is
 // resized, the repaint included, at the end of the text and in its middle. The same view
-// with wrapping off, in the same run, is the yardstick.
+// with wrapping off, in the same run, is the yardstick. Then a transcript of one line of
+// 5 MiB, the view at its end and a third of the way into it.
 #include "ui_bench_summary.h"
 
 #include "core/transcript/screen.h"
@@ -29,7 +30,8 @@ constexpr std::size_t kTotal = 50 * 1024 * 1024;
 constexpr std::array<int, 12> kWidths = {700, 520, 980, 430,  1200, 610,
                                          333, 890, 760, 1020, 480,  800};
 
-std::string serverText() {
+// Lines of up to `longest` characters (all of the text in one line when it is 0).
+std::string serverText(std::size_t total = kTotal, std::size_t longest = 400) {
     static const char* const words[] = {"Il",
                                         "goblin",
                                         "ti",
@@ -58,11 +60,11 @@ std::string serverText() {
                                         "supercalifragilistichespiralidoso"};
     std::mt19937 random(7);
     std::uniform_int_distribution<std::size_t> word(0, std::size(words) - 1);
-    std::uniform_int_distribution<std::size_t> length(0, 400);
+    std::uniform_int_distribution<std::size_t> length(0, longest);
     std::string all;
-    all.reserve(kTotal + 512);
-    while (all.size() < kTotal) {
-        const std::size_t target = length(random);
+    all.reserve(total + 512);
+    while (all.size() < total) {
+        const std::size_t target = longest == 0 ? total : length(random);
         std::size_t lineStart = all.size();
         while (all.size() - lineStart < target) {
             if (all.size() != lineStart) {
@@ -72,7 +74,7 @@ std::string serverText() {
         }
         all += "\r\n";
     }
-    all.resize(kTotal);
+    all.resize(total);
     return all;
 }
 
@@ -84,6 +86,10 @@ struct Figures {
 Figures wrappedAtEnd;
 Figures wrappedInMiddle;
 Figures plainAtEnd;
+Figures longLineAtEnd;
+Figures longLineInside;
+
+enum class Place { End, Middle, IntoTheText };
 
 double resizeMs(ScreenView& view, int width) {
     const auto start = std::chrono::steady_clock::now();
@@ -93,8 +99,8 @@ double resizeMs(ScreenView& view, int width) {
     return took.count();
 }
 
-void reflow(benchmark::State& state, bool wrapping, bool middle, Figures& figures) {
-    static const std::string text = serverText();
+void reflow(benchmark::State& state, const std::string& text, bool wrapping, Place place,
+            Figures& figures) {
     Screen screen("");
     screen.append(text);
     ScreenView view(screen);
@@ -106,8 +112,10 @@ void reflow(benchmark::State& state, bool wrapping, bool middle, Figures& figure
         state.SkipWithError("the view was never shown");
         return;
     }
-    if (middle) {
+    if (place == Place::Middle) {
         view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
+    } else if (place == Place::IntoTheText) {
+        view.ensureVisible(text.size() / 3);
     }
     // The first pass of a process over new window sizes is slow with or without wrapping
     // (the window's buffers and the glyph cache fill): left out, so that runs compare.
@@ -128,19 +136,40 @@ void reflow(benchmark::State& state, bool wrapping, bool middle, Figures& figure
     state.counters["lines"] = static_cast<double>(view.rowCount());
 }
 
+const std::string& manyLines() {
+    static const std::string text = serverText();
+    return text;
+}
+
+const std::string& oneLongLine() {
+    static const std::string text = serverText(5 * 1024 * 1024, 0);
+    return text;
+}
+
 void BM_ReflowWrappedAtEnd(benchmark::State& state) {
-    reflow(state, true, false, wrappedAtEnd);
+    reflow(state, manyLines(), true, Place::End, wrappedAtEnd);
 }
 void BM_ReflowWrappedInMiddle(benchmark::State& state) {
-    reflow(state, true, true, wrappedInMiddle);
+    reflow(state, manyLines(), true, Place::Middle, wrappedInMiddle);
 }
 void BM_ResizeNotWrappedAtEnd(benchmark::State& state) {
-    reflow(state, false, false, plainAtEnd);
+    reflow(state, manyLines(), false, Place::End, plainAtEnd);
+}
+void BM_ReflowOneLongLineAtEnd(benchmark::State& state) {
+    reflow(state, oneLongLine(), true, Place::End, longLineAtEnd);
+}
+void BM_ReflowOneLongLineInside(benchmark::State& state) {
+    reflow(state, oneLongLine(), true, Place::IntoTheText, longLineInside);
 }
 
 BENCHMARK(BM_ReflowWrappedAtEnd)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReflowWrappedInMiddle)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResizeNotWrappedAtEnd)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReflowOneLongLineAtEnd)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReflowOneLongLineInside)
+    ->Iterations(7)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void printSpread(const char* what, Figures figures, const Figures& yardstick) {
     std::sort(figures.slowestMs.begin(), figures.slowestMs.end());
@@ -168,6 +197,12 @@ const bool summaryAdded = [] {
         }
         if (wrappedInMiddle.measured()) {
             printSpread("Wrapped, 50 MiB, in the middle", wrappedInMiddle, plainAtEnd);
+        }
+        if (longLineAtEnd.measured()) {
+            printSpread("Wrapped, one line of 5 MiB, at the end", longLineAtEnd, Figures{});
+        }
+        if (longLineInside.measured()) {
+            printSpread("Wrapped, one line of 5 MiB, a third into it", longLineInside, Figures{});
         }
     });
     return true;

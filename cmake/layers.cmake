@@ -4,7 +4,7 @@
 # lines alone cannot stop since every target has src/ as its include root.
 set(VESK_CORE_FOLDERS core/text core/ports core/transcript core/game core/wire core/speech
                       core/session)
-set(VESK_LAYERS ${VESK_CORE_FOLDERS} compression rules scripts ui/ports qt_text qt ui app)
+set(VESK_LAYERS ${VESK_CORE_FOLDERS} compression gmcp rules scripts ui/ports qt_text qt ui app)
 
 set(VESK_USES_core/text "")
 set(VESK_USES_core/ports core/text)
@@ -14,9 +14,10 @@ set(VESK_USES_core/wire core/text core/ports core/transcript core/game)
 set(VESK_USES_core/speech core/text core/ports core/transcript)
 set(VESK_USES_core/session core/text core/ports core/transcript core/game core/wire)
 # Beside the core, with outside dependencies: the inflater behind the core's Inflater port
-# (zlib), the rules engine (toml++, Vectorscan, PCRE2) and the scripts (Lua). The core
+# (zlib), the GMCP reader behind its GmcpReader port (nlohmann's JSON), the rules engine (toml++, Vectorscan, PCRE2) and the scripts (Lua). The core
 # knows nothing of them.
 set(VESK_USES_compression core)
+set(VESK_USES_gmcp core)
 set(VESK_USES_rules core)
 set(VESK_USES_scripts "")
 set(VESK_USES_ui/ports core)
@@ -24,8 +25,8 @@ set(VESK_USES_ui/ports core)
 set(VESK_USES_qt_text core ui/ports)
 # The Qt implementations of the ports; only src/app includes them.
 set(VESK_USES_qt core qt_text ui/ports)
-set(VESK_USES_ui core rules scripts qt_text ui/ports)
-set(VESK_USES_app core compression rules scripts qt_text ui/ports qt ui)
+set(VESK_USES_ui core gmcp rules scripts qt_text ui/ports)
+set(VESK_USES_app core compression gmcp rules scripts qt_text ui/ports qt ui)
 
 # The library target of a folder: core/wire is vesk_core_wire.
 function(vesk_layer_target folder out)

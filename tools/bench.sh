@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, builds the benchmarks in Release into build-bench/ and runs them all: the
 # text core's, the transcript view's, and the whole client against the practice game's
-# 50 MiB flood beside a plain socket reader and nc (its figures close the output), first
+# 50 MiB flood beside a plain socket reader, nc and a reader that keeps every byte (its
+# figures close the output), first
 # on the offscreen platform, then on a real X server (Xvfb, started here) when one can
 # start.
 #

@@ -23,6 +23,8 @@ play=(
     liblua5.4-dev pkg-config
     # The rules engine: TOML, Vectorscan's one-pass prefilter and PCRE2.
     libtomlplusplus-dev libvectorscan-dev libpcre2-dev
+    # GMCP: the game's JSON, read with nlohmann's library.
+    nlohmann-json3-dev
     # The icons the build renders from the SVG.
     librsvg2-bin
 )

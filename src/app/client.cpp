@@ -30,15 +30,15 @@ Client::Client(ClientSetup setup)
       m_speech(setup.speech ? std::move(setup.speech) : std::make_unique<QtSpeech>()),
       m_session(m_socket, m_clipboard,
                 {ClientSettings(m_store).maintainerEmail(), macroFilePath(setup.programFolder),
-                 &m_pins},
-                &m_inflater) {
+                 &m_pins, setup.version.toString().toStdString()},
+                &m_inflater, &m_gmcp) {
     m_socket.addCertificateAuthorities(setup.extraAuthorities);
-    m_window = std::make_unique<MainWindow>(MainWindowParts{
-        m_session, m_store, m_shell, *m_fileDialog, *m_fontDialog, m_cursor,
-        macroFilePath(setup.programFolder), setup.version, std::move(setup.quit),
-        setup.logFolder.empty() ? userLogFolder() : setup.logFolder, m_speech.get(),
-        setup.scriptFolder.empty() ? userDataFolder() : setup.scriptFolder, setup.rulesFile,
-        &m_worldsStore, &m_pins});
+    m_window = std::make_unique<MainWindow>(
+        MainWindowParts{m_session, m_store, m_shell, *m_fileDialog, *m_fontDialog, m_cursor,
+                        macroFilePath(setup.programFolder), setup.version, std::move(setup.quit),
+                        setup.logFolder.empty() ? userLogFolder() : setup.logFolder, m_speech.get(),
+                        setup.scriptFolder.empty() ? userDataFolder() : setup.scriptFolder,
+                        setup.rulesFile, &m_worldsStore, &m_pins, &m_gmcp});
 }
 
 Client::~Client() = default;

@@ -2,6 +2,7 @@
 
 #include "compression/zlib_inflater.h"
 #include "core/session/session.h"
+#include "gmcp/gmcp_messages.h"
 #include "qt/qt_certificate_pins.h"
 #include "qt/qt_clipboard.h"
 #include "qt/qt_cursor_position.h"
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<FontDialog> m_fontDialog;
     std::unique_ptr<Speech> m_speech;
     ZlibInflater m_inflater;
+    GmcpMessages m_gmcp;
     Session m_session;
     // Declared last: the window leaves the session's observers before the session goes.
     std::unique_ptr<MainWindow> m_window;

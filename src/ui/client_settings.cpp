@@ -162,6 +162,22 @@ void ClientSettings::setBellAlert(bool on) {
     setToolFlag("AvvisoSonoro", false, on);
 }
 
+bool ClientSettings::showChannels() const {
+    return toolFlag("MostraCanali", false);
+}
+
+void ClientSettings::setShowChannels(bool on) {
+    setToolFlag("MostraCanali", false, on);
+}
+
+bool ClientSettings::readChannels() const {
+    return toolFlag("LeggiCanali", false);
+}
+
+void ClientSettings::setReadChannels(bool on) {
+    setToolFlag("LeggiCanali", false, on);
+}
+
 bool ClientSettings::readIncomingText() const {
     return toolFlag("LeggiTesto", false);
 }

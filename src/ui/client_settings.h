@@ -3,8 +3,8 @@
 #include "core/text/text_encoding.h"
 #include "ui/ports/settings_store.h"
 
-#include <optional>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -76,6 +76,14 @@ public:
     // "Avviso sonoro": a beep when the server rings (BEL), AvvisoSonoro, off unless set.
     bool bellAlert() const;
     void setBellAlert(bool on);
+    // "Mostra i canali": the game's channels in a pane of their own, MostraCanali, off
+    // unless set.
+    bool showChannels() const;
+    void setShowChannels(bool on);
+    // "Leggi i canali": each channel message spoken as it comes, LeggiCanali, off unless
+    // set.
+    bool readChannels() const;
+    void setReadChannels(bool on);
     bool readIncomingText() const;
     void setReadIncomingText(bool on);
     // RegoleAttive: the player's rules and aliases at work, on unless set.

@@ -7,6 +7,7 @@
 #include "ui/about_dialog.h"
 #include "ui/about_picture.h"
 #include "ui/certificate_dialog.h"
+#include "ui/channels_pane.h"
 #include "ui/classic_font.h"
 #include "ui/client_settings.h"
 #include "ui/command_history_keys.h"
@@ -17,9 +18,11 @@
 #include "ui/reply_dialog.h"
 #include "ui/rules_control.h"
 #include "ui/script_runner.h"
+#include "ui/server_status_text.h"
 #include "ui/shown_caption.h"
 #include "ui/transcript/screen_view.h"
 #include "ui/twips.h"
+#include "ui/vitals_line.h"
 #include "ui/window_size_report.h"
 #include "ui/worlds.h"
 #include "ui/worlds_dialog.h"
@@ -29,6 +32,7 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -117,11 +121,29 @@ MainWindow::MainWindow(MainWindowParts parts, QWidget* parent)
     connect(m_screen, &ScreenView::linkActivated, this, &MainWindow::openLink);
     m_sizeReport = new WindowSizeReport(*m_screen, m_parts.session, this);
 
+    if (m_parts.gmcp != nullptr) {
+        m_vitals = new VitalsLine(*m_parts.gmcp, m_parts.session, client);
+        m_vitals->label()->setFont(m_command->font());
+        connect(m_vitals, &VitalsLine::presenceChanged, this, &MainWindow::LayoutMainWindow);
+        connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), this),
+                &QShortcut::activated, this, &MainWindow::speakVitals);
+    }
+
     m_findBar = new FindBar(m_parts.session.screen(), *m_screen, client);
     connect(m_findBar, &FindBar::closed, this, [this] {
         LayoutMainWindow();
         m_command->setFocus();
     });
+
+    if (m_parts.gmcp != nullptr) {
+        m_channels = new ChannelsPane(*m_parts.gmcp, m_parts.session, m_speech, client);
+        m_channels->view().ColorScreen();
+        setTabOrder(m_screen, &m_channels->view());
+        connect(&m_channels->findBar(), &FindBar::closed, this, [this] {
+            LayoutMainWindow();
+            m_channels->view().setFocus();
+        });
+    }
 
     if (!m_parts.scriptFolder.empty()) {
         m_scripts = std::make_unique<ScriptRunner>(m_parts.session, m_speech, m_parts.scriptFolder,
@@ -229,6 +251,16 @@ void MainWindow::buildToolsMenu() {
         addToolOption(tools, "menu_strumenti_leggi", QStringLiteral("Leggi il testo in arri&vo"),
                       &ClientSettings::readIncomingText, &ClientSettings::setReadIncomingText,
                       &MainWindow::toggleReading);
+    if (m_channels != nullptr) {
+        m_showChannels =
+            addToolOption(tools, "menu_strumenti_canali", QStringLiteral("Mostra i &canali"),
+                          &ClientSettings::showChannels, &ClientSettings::setShowChannels,
+                          &MainWindow::toggleChannels);
+        m_readChannels =
+            addToolOption(tools, "menu_strumenti_leggi_canali", QStringLiteral("Leggi i c&anali"),
+                          &ClientSettings::readChannels, &ClientSettings::setReadChannels,
+                          &MainWindow::toggleChannelReading);
+    }
     addCommand(tools, "menu_strumenti_zittisci", QStringLiteral("&Zittisci la voce"), {},
                &MainWindow::silenceSpeech);
     addCommand(tools, "menu_strumenti_script", QStringLiteral("Modifica lo &script"), {},
@@ -335,7 +367,12 @@ void MainWindow::showOptions(const World& options) {
 void MainWindow::showWorldsDialog() {
     if (m_worldsDialog == nullptr) {
         m_worldsDialog = new WorldsDialog(
-            *m_worlds, m_parts.pins, [this] { return newWorld(); }, this);
+            *m_worlds, m_parts.pins, [this] { return newWorld(); },
+            [this](const std::string& name) {
+                const auto found = m_worldStatus.find(name);
+                return found == m_worldStatus.end() ? QString() : found->second;
+            },
+            this);
     }
     const std::string chosen = m_worldsDialog->choose();
     if (!chosen.empty()) {
@@ -360,6 +397,18 @@ void MainWindow::worldsChanged() {
     const std::string& name = m_parts.session.world();
     if (const World* current = name.empty() ? nullptr : m_worlds->find(name)) {
         showOptions(*current);
+    }
+}
+
+void MainWindow::serverStatusRead() {
+    const std::string& name = m_parts.session.world();
+    if (name.empty()) {
+        return;
+    }
+    m_worldStatus[name] =
+        serverStatusText(m_parts.session.serverStatus(), m_parts.session.linkEncoding());
+    if (m_worldsDialog != nullptr) {
+        m_worldsDialog->serverStatusChanged();
     }
 }
 
@@ -408,6 +457,10 @@ void MainWindow::load() {
         m_speech.setEnabled(true);
     }
     m_parts.session.setScreenReader(m_reading->isChecked());
+    if (m_channels != nullptr) {
+        m_channels->view().setVisible(m_showChannels->isChecked());
+        m_channels->setReading(m_readChannels->isChecked());
+    }
     if (m_scripts) {
         m_scripts->start();
     }
@@ -447,17 +500,45 @@ void MainWindow::LayoutMainWindow() {
     }
 
     const double clientHeight = twips.fromY(client->height());
-    const int screenHeight = std::max(0, twips.y(clientHeight - kScreenShorterThanClient));
+    // The vitals line, while there, takes a row under the command line from the
+    // transcript; while hidden nothing moves.
+    const bool vitals = m_vitals != nullptr && m_vitals->present();
+    const double vitalsHeight = vitals ? kCommandHeight + kCommandGap : 0;
+    const int screenHeight =
+        std::max(0, twips.y(clientHeight - kScreenShorterThanClient - vitalsHeight));
     // The find bar, while open, takes the bottom of the transcript's place.
     const int barHeight =
         m_findBar != nullptr && m_findBar->isVisibleTo(this) ? m_findBar->sizeHint().height() : 0;
-    m_screen->setGeometry(0, 0, client->width(), std::max(0, screenHeight - barHeight));
+    // The channels' pane, while shown, takes the lower third of the transcript's place,
+    // with its own find bar under it while that is open.
+    const bool channels = m_showChannels != nullptr && m_showChannels->isChecked();
+    const int channelsHeight = channels ? screenHeight / 3 : 0;
+    const int channelsBar = channels && m_channels->findBar().isVisibleTo(this)
+                                ? m_channels->findBar().sizeHint().height()
+                                : 0;
+    m_screen->setGeometry(0, 0, client->width(),
+                          std::max(0, screenHeight - channelsHeight - barHeight));
     if (barHeight > 0) {
         m_findBar->setGeometry(0, m_screen->height(), client->width(), barHeight);
     }
+    int transcriptEnd = m_screen->height() + barHeight;
+    if (channels) {
+        ScreenView& pane = m_channels->view();
+        pane.setGeometry(0, transcriptEnd, client->width(),
+                         std::max(0, channelsHeight - channelsBar));
+        if (channelsBar > 0) {
+            m_channels->findBar().setGeometry(0, transcriptEnd + pane.height(), client->width(),
+                                              channelsBar);
+        }
+        transcriptEnd += pane.height() + channelsBar;
+    }
     // The view may not take the height exactly: the command line follows what it took.
-    const int commandTop = twips.y(twips.fromY(m_screen->height() + barHeight) + kCommandGap);
+    const int commandTop = twips.y(twips.fromY(transcriptEnd) + kCommandGap);
     m_command->setGeometry(0, commandTop, client->width(), twips.y(kCommandHeight));
+    if (vitals) {
+        m_vitals->label()->setGeometry(0, m_command->geometry().bottom() + 1 + twips.y(kCommandGap),
+                                       client->width(), twips.y(kCommandHeight));
+    }
 }
 
 void MainWindow::ExitProgram() {
@@ -533,7 +614,11 @@ void MainWindow::showMacroDialog() {
 }
 
 void MainWindow::saveTranscript() {
-    m_transcript->SaveTranscript();
+    if (channelsFocused()) {
+        m_transcript->SaveText(m_channels->screen());
+    } else {
+        m_transcript->SaveTranscript();
+    }
 }
 
 void MainWindow::clearScreen() {
@@ -542,6 +627,9 @@ void MainWindow::clearScreen() {
 
 void MainWindow::chooseFont() {
     m_transcript->ChooseScreenFont();
+    if (m_channels != nullptr) {
+        m_channels->view().setFont(m_screen->font());
+    }
     m_sizeReport->sizeChanged();
 }
 
@@ -566,6 +654,14 @@ void MainWindow::toggleStandardFormat() {
 }
 
 void MainWindow::applyScreenFont() {
+    setScreenFont();
+    // The channels' pane reads as the transcript does.
+    if (m_channels != nullptr) {
+        m_channels->view().setFont(m_screen->font());
+    }
+}
+
+void MainWindow::setScreenFont() {
     if (m_parts.session.standardFormat()) {
         // Tables of MUD servers line up only in a fixed-width font: the system's, until
         // the player chooses one for this format.
@@ -594,8 +690,37 @@ void MainWindow::showAboutDialog() {
 }
 
 void MainWindow::showFindBar() {
-    m_findBar->open();
+    if (channelsFocused()) {
+        m_channels->findBar().open();
+    } else {
+        m_findBar->open();
+    }
     LayoutMainWindow();
+}
+
+bool MainWindow::channelsFocused() const {
+    if (m_showChannels == nullptr || !m_showChannels->isChecked()) {
+        return false;
+    }
+    const QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr &&
+           (focus == &m_channels->view() || m_channels->findBar().isAncestorOf(focus));
+}
+
+void MainWindow::toggleChannels() {
+    const bool on = m_showChannels->isChecked();
+    m_channels->view().setVisible(on);
+    if (!on) {
+        if (m_channels->findBar().isVisibleTo(this)) {
+            m_channels->findBar().close();
+        }
+        m_command->setFocus();
+    }
+    LayoutMainWindow();
+}
+
+void MainWindow::toggleChannelReading() {
+    m_channels->setReading(m_readChannels->isChecked());
 }
 
 void MainWindow::toggleSplit() {
@@ -708,6 +833,11 @@ void MainWindow::openMenuBar() {
 
 void MainWindow::silenceSpeech() {
     m_speech.silence();
+}
+
+void MainWindow::speakVitals() {
+    m_speech.speak(m_vitals->present() ? m_vitals->spoken() : "Nessun parametro dal gioco",
+                   TextEncoding::Utf8);
 }
 
 void MainWindow::editScript() {

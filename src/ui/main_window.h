@@ -7,6 +7,7 @@
 #include "core/session/world.h"
 #include "core/speech/speech_reader.h"
 #include "core/transcript/running_log.h"
+#include "gmcp/gmcp_messages.h"
 #include "ui/client_settings.h"
 #include "ui/ports/cursor_position.h"
 #include "ui/ports/file_dialog.h"
@@ -21,6 +22,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QAction;
@@ -32,6 +34,7 @@ namespace vesk {
 
 class AboutDialog;
 class CertificateDialog;
+class ChannelsPane;
 class ConnectDialog;
 class FindBar;
 class MacroDialog;
@@ -39,6 +42,7 @@ class ReplyDialog;
 class RulesControl;
 class ScreenView;
 class ScriptRunner;
+class VitalsLine;
 class WindowSizeReport;
 class Worlds;
 class WorldsDialog;
@@ -67,6 +71,8 @@ struct MainWindowParts {
     WorldsStore* worlds = nullptr;
     // The trusted certificates, which "Mondi" can forget.
     CertificatePins* pins = nullptr;
+    // The game's GMCP messages, as the session reads them; none: no vitals line.
+    GmcpMessages* gmcp = nullptr;
 };
 
 // frmMAIN: the transcript above the command line, and the menu. The checked and enabled
@@ -145,6 +151,14 @@ private:
     void logFailed();
     void toggleReading();
     void silenceSpeech();
+    // Ctrl+Shift+P: the vitals line, spoken as it stands.
+    void speakVitals();
+    void toggleChannels();
+    void toggleChannelReading();
+    // Whether the channels' pane, or its find bar, holds the focus: Trova and the save
+    // command then act on it.
+    bool channelsFocused() const;
+    void setScreenFont();
     void editScript();
     // Says the new state of a checkable item the player chose, while reading is on.
     void sayToggled(QAction* item);
@@ -164,12 +178,17 @@ private:
     void askAboutCertificate(const std::string& host, int port,
                              const ServerCertificate& certificate);
     void bellRang() override;
+    void serverStatusRead() override;
     void linesHidden(std::string_view lines, TextEncoding encoding) override;
 
     MainWindowParts m_parts;
     ClientSettings m_settings;
     ScreenView* m_screen;
     QLineEdit* m_command;
+    VitalsLine* m_vitals = nullptr;
+    ChannelsPane* m_channels = nullptr;
+    QAction* m_showChannels = nullptr;
+    QAction* m_readChannels = nullptr;
     FindBar* m_findBar = nullptr;
     QAction* m_guemap = nullptr;
     QAction* m_reply = nullptr;
@@ -201,6 +220,9 @@ private:
     WorldsDialog* m_worldsDialog = nullptr;
     std::unique_ptr<WorldsStore> m_noWorldsFile;
     Worlds* m_worlds = nullptr;
+    // What each world's game last said of itself (MSSP) in this session, as the player
+    // reads it. Not kept on disk: counts such as the players' go stale.
+    std::map<std::string, QString, std::less<>> m_worldStatus;
     WindowSizeReport* m_sizeReport = nullptr;
     // After the speech reader, which it hands the rules' alerts to.
     std::unique_ptr<RulesControl> m_rulesControl;

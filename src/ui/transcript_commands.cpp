@@ -30,6 +30,10 @@ TranscriptCommands::TranscriptCommands(Session& session, ClientSettings& setting
       m_screenView(screenView) {}
 
 void TranscriptCommands::SaveTranscript() {
+    SaveText(m_session.screen());
+}
+
+void TranscriptCommands::SaveText(const Screen& screen) {
     const auto chosen = m_fileDialog.askSaveFileName(m_proposedFile);
     if (!chosen || chosen->empty()) {
         return;
@@ -37,7 +41,6 @@ void TranscriptCommands::SaveTranscript() {
     m_proposedFile = *chosen;
     // The text of the moment the user confirmed: received text may have arrived while
     // the dialog was open. Its size is taken before the status lines lengthen it.
-    Screen& screen = m_session.screen();
     const std::string_view text = screen.text();
     // Once the link spoke UTF-8 the whole file is UTF-8, so that it reads in one encoding.
     const std::string converted = screen.utf8Ranges().empty()
@@ -48,9 +51,9 @@ void TranscriptCommands::SaveTranscript() {
     if (!writeBytes(*chosen, bytes)) {
         return;
     }
-    PrintStatus(screen,
+    PrintStatus(m_session.screen(),
                 "Log scritto su: " + toCp1252(QString::fromStdU16String(chosen->u16string())));
-    PrintStatus(screen, "Scritti " + std::to_string(written) + " bytes sul disco");
+    PrintStatus(m_session.screen(), "Scritti " + std::to_string(written) + " bytes sul disco");
 }
 
 void TranscriptCommands::ClearScreen() {

@@ -18,6 +18,8 @@ public:
                        FontDialog& fontDialog, ScreenView& screenView);
 
     void SaveTranscript();
+    // The same for another transcript (the channels'); the status lines go to the main one.
+    void SaveText(const Screen& screen);
     void ClearScreen();
     void ChooseScreenFont();
 

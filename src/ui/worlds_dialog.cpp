@@ -61,8 +61,9 @@ QString saveMessage(Worlds::SaveResult result, const std::string& location) {
 } // namespace
 
 WorldsDialog::WorldsDialog(Worlds& worlds, CertificatePins* pins, std::function<World()> newWorld,
-                           QWidget* parent)
-    : QDialog(parent), m_worlds(worlds), m_pins(pins), m_newWorld(std::move(newWorld)) {
+                           std::function<QString(const std::string&)> serverStatus, QWidget* parent)
+    : QDialog(parent), m_worlds(worlds), m_pins(pins), m_newWorld(std::move(newWorld)),
+      m_serverStatusOf(std::move(serverStatus)) {
     setObjectName(QStringLiteral("frmMONDI"));
     setWindowTitle(QStringLiteral("Mondi"));
     setModal(true);
@@ -84,6 +85,13 @@ WorldsDialog::WorldsDialog(Worlds& worlds, CertificatePins* pins, std::function<
     m_login = named<QPlainTextEdit>("txtACCESSO");
     m_login->setTabChangesFocus(true);
     m_login->setAccessibleName(QStringLiteral("Accesso"));
+    // Read-only, but in the tab order, so that a screen reader can go through it.
+    m_serverStatus = named<QPlainTextEdit>("txtMSSP");
+    m_serverStatus->setReadOnly(true);
+    m_serverStatus->setTextInteractionFlags(Qt::TextSelectableByKeyboard |
+                                            Qt::TextSelectableByMouse);
+    m_serverStatus->setTabChangesFocus(true);
+    m_serverStatus->setAccessibleName(QStringLiteral("Stato del gioco"));
     m_status = named<QLabel>("lblSTATO");
     m_status->setWordWrap(true);
 
@@ -97,6 +105,11 @@ WorldsDialog::WorldsDialog(Worlds& worlds, CertificatePins* pins, std::function<
     form->addRow(new QLabel(QStringLiteral("Accesso (righe inviate appena collegati, come il "
                                            "nome del personaggio; mai una password):")));
     form->addRow(m_login);
+    auto* statusCaption =
+        new QLabel(QStringLiteral("Stato del &gioco (MSSP), l'ultimo letto in questa sessione:"));
+    statusCaption->setBuddy(m_serverStatus);
+    form->addRow(statusCaption);
+    form->addRow(m_serverStatus);
 
     auto* add = button("cmdNUOVO", QStringLiteral("N&uovo"));
     auto* save = button("cmdSALVA", QStringLiteral("&Salva"));
@@ -191,6 +204,7 @@ void WorldsDialog::showSelected() {
         showWorld(*world);
         m_editing = world->name;
     }
+    showServerStatus(selected());
     const bool any = selected() != nullptr;
     m_remove->setEnabled(any);
     m_connect->setEnabled(any);
@@ -239,6 +253,7 @@ void WorldsDialog::startNewWorld() {
     m_list->setCurrentRow(-1);
     m_refreshing = false;
     showWorld(m_newWorld());
+    showServerStatus(nullptr);
     m_remove->setEnabled(false);
     m_connect->setEnabled(false);
     updateCertificateButton();
@@ -300,6 +315,22 @@ void WorldsDialog::updateCertificateButton() {
         world != nullptr && m_pins != nullptr &&
         m_pins->pinned(certificatePinKey(toCp1252(utf8(world->host)), std::stoi(world->port)))
             .has_value());
+}
+
+void WorldsDialog::serverStatusChanged() {
+    showServerStatus(selected());
+}
+
+void WorldsDialog::showServerStatus(const World* world) {
+    if (world == nullptr) {
+        m_serverStatus->clear();
+        return;
+    }
+    const QString text = m_serverStatusOf ? m_serverStatusOf(world->name) : QString();
+    m_serverStatus->setPlainText(
+        text.isEmpty() ? QStringLiteral("Nessuno: il gioco non ha detto nulla di s\u00E9 in "
+                                        "questa sessione.")
+                       : text);
 }
 
 void WorldsDialog::tell(const QString& message) {

@@ -19,17 +19,20 @@ class QPushButton;
 namespace vesk {
 
 // frmMONDI: the saved worlds, to add, change, remove and connect to (Enter or a
-// double-click on a world, or "Collegati").
+// double-click on a world, or "Collegati"), and what each game last said of itself.
 class WorldsDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // newWorld gives the fields of a world not yet saved; pins may be null.
+    // newWorld gives the fields of a world not yet saved; pins may be null. serverStatus
+    // gives the text of the last MSSP values read for a world, empty when none.
     WorldsDialog(Worlds& worlds, CertificatePins* pins, std::function<World()> newWorld,
-                 QWidget* parent);
+                 std::function<QString(const std::string&)> serverStatus, QWidget* parent);
 
     // Returns the name of the world to connect to, or empty when the dialog was closed.
     std::string choose();
+    // A game has told of itself again: the chosen world's text is read afresh.
+    void serverStatusChanged();
 
 private:
     void refreshList();
@@ -42,12 +45,14 @@ private:
     void connectSelected();
     void forgetCertificate();
     void updateCertificateButton();
+    void showServerStatus(const World* world);
     const World* selected() const;
     void tell(const QString& message);
 
     Worlds& m_worlds;
     CertificatePins* m_pins;
     std::function<World()> m_newWorld;
+    std::function<QString(const std::string&)> m_serverStatusOf;
     // The saved name of the world in the fields; empty for a new one.
     std::string m_editing;
     std::string m_chosen;
@@ -65,6 +70,7 @@ private:
     QCheckBox* m_record;
     QCheckBox* m_standardText;
     QPlainTextEdit* m_login;
+    QPlainTextEdit* m_serverStatus;
     QLabel* m_status;
     QPushButton* m_remove;
     QPushButton* m_connect;

@@ -19,6 +19,8 @@ from a11y_session import fail, start_accessibility_bus, start_xvfb, stop
 TIMEOUT = 60.0
 TRANSCRIPT_NAME = "Testo del gioco"
 COMMAND_NAME = "Comando"
+VITALS_NAME = "Parametri"
+CHANNELS_NAME = "Canali"
 KEY_UP, KEY_HOME, KEY_END, KEY_F1 = 0xFF52, 0xFF50, 0xFF57, 0xFFBE
 # The connect dialog's controls: role, the name (the caption on screen) and the longer
 # description.
@@ -26,6 +28,11 @@ CONNECT_CONTROLS = (("text", "host:", "Indirizzo del server di gioco"),
                     ("text", "porta:", "Porta del server di gioco"),
                     ("push button", "Connect", "Collegati al server"),
                     ("push button", "Cancel", "Chiudi senza collegarti"))
+
+
+def gmcp(message):
+    """A GMCP message as the game sends it."""
+    return b"\xff\xfa\xc9" + message.encode("utf-8") + b"\xff\xf0"
 
 
 def is_transcript(source):
@@ -57,6 +64,9 @@ def main():
         server.bind(("127.0.0.1", 0))
         server.listen(1)
         folder = tempfile.mkdtemp(prefix="vesk-a11y-")
+        # The telnet protocol on, for GMCP's vitals line, and the channels' pane shown.
+        with open(os.path.join(folder, "tarnvik.ini"), "w", encoding="ascii") as settings:
+            settings.write("[strumenti]\nProtocolloTelnet=1\nMostraCanali=1\n")
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    QT_ACCESSIBILITY="1")
         client = subprocess.Popen(
@@ -159,8 +169,28 @@ def main():
         action.doAction(0)
         wait_for("connect dialog closed by Cancel",
                  lambda: not dialog.getState().contains(pyatspi.STATE_SHOWING))
+        # GMCP: the vitals line and the channels' pane, each found and read by its name.
+        connection.sendall(b"\xff\xfb\xc9" + gmcp('Char.Vitals {"hp":120,"maxhp":150}')
+                           + gmcp('Comm.Channel.Text {"channel":"gilda","talker":"Lucia",'
+                                  '"text":"Lucia: ci vediamo alla torre"}'))
+
+        def vitals_read():
+            vitals = find(application(), pyatspi.ROLE_LABEL, VITALS_NAME)
+            if vitals is None or not vitals.getState().contains(pyatspi.STATE_SHOWING):
+                return None
+            return vitals if "hp 120/150" in vitals.description else None
+
+        wait_for("vitals line read by its name", vitals_read)
+        channels = wait_for("channels' pane by role and name",
+                            lambda: find(application(), pyatspi.ROLE_TEXT, CHANNELS_NAME)
+                            or find(application(), pyatspi.ROLE_ENTRY, CHANNELS_NAME))
+        channel_text = channels.queryText()
+        wait_for("channel message in the pane",
+                 lambda: "[gilda] Lucia: ci vediamo alla torre"
+                 in channel_text.getText(0, -1))
         print("PASSED: transcript and command line found, text read, insert and caret events "
-              "seen, the connect dialog's controls named by their captions")
+              "seen, the connect dialog's controls named by their captions, the vitals line "
+              "and the channels' pane read by their names")
     finally:
         stop(processes)
 

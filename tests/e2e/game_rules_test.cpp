@@ -1,18 +1,13 @@
-#include "player_fixture.h"
-#include "support/recording_speech.h"
-
-#include <fstream>
-#include <sstream>
+#include "rules_fixture.h"
 
 namespace vesk::test {
 namespace {
 
 // The player's rules file against the practice game: another player whispers.
-class RulesTest : public PlayerTest {
+class RulesTest : public RulesPlayerTest {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(programFolder() / "data");
-        std::ofstream(rulesFile(), std::ios::binary) << R"(
+        writeRules(R"(
 [[regola]]
 nome = "altrove"
 cerca = "ti sussurra"
@@ -31,36 +26,12 @@ cerca = '^(\w+) ti sussurra'
 invia = ["%%%1 arrivo"]
 leggi = "sussurro da %1"
 mondo = "127.0.0.1"
-)";
+)");
         ASSERT_NO_FATAL_FAILURE(PlayerTest::SetUp());
         ASSERT_NO_FATAL_FAILURE(enterTheGame());
         witness = joinWitness();
         ASSERT_TRUE(waitForText("Viandante2 arriva.\r\n"));
     }
-    void prepareSettings(QtSettingsStore& store) override {
-        store.write("strumenti", "RegistraSessione", "1");
-    }
-    std::unique_ptr<Speech> makeSpeech() override {
-        auto recording = std::make_unique<RecordingSpeech>();
-        speech = recording.get();
-        return recording;
-    }
-    std::filesystem::path rulesFile() const override {
-        return programFolder() / "data" / "regole.toml";
-    }
-    std::string logText() {
-        std::string text;
-        for (const auto& entry : std::filesystem::directory_iterator(programFolder() / "log")) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
-            text += bytes.str();
-        }
-        return text;
-    }
-
-    RecordingSpeech* speech = nullptr;
-    std::unique_ptr<practice::test::PracticeClient> witness;
 };
 
 TEST_F(RulesTest, AnswersAWhisperSpeaksItAndHidesTheSecretOneButLogsIt) {

@@ -5,10 +5,12 @@
 #include "ui/certificate_dialog.h"
 #include "ui/worlds_dialog.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 
@@ -41,7 +43,8 @@ protected:
     std::string pinKey(quint16 port) const { return "127.0.0.1_" + std::to_string(port); }
 
     // Ctrl+M, a new world filled in and saved, and Collegati.
-    void makeWorldAndConnect(const QString& name, quint16 port, bool tls, bool utf8) {
+    void makeWorldAndConnect(const QString& name, quint16 port, bool tls, bool utf8,
+                             bool telnet = false) {
         whenModal<WorldsDialog>([=](WorldsDialog* dialog) {
             dialog->findChild<QPushButton*>(QStringLiteral("cmdNUOVO"))->click();
             dialog->findChild<QLineEdit*>(QStringLiteral("txtNOME"))->setText(name);
@@ -51,6 +54,7 @@ protected:
                 ->setText(QString::number(port));
             dialog->findChild<QCheckBox*>(QStringLiteral("chkTLS"))->setChecked(tls);
             dialog->findChild<QCheckBox*>(QStringLiteral("chkUTF8"))->setChecked(utf8);
+            dialog->findChild<QCheckBox*>(QStringLiteral("chkTELNET"))->setChecked(telnet);
             dialog->findChild<QPushButton*>(QStringLiteral("cmdSALVA"))->click();
             auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstMONDI"));
             EXPECT_EQ(list->currentItem() != nullptr ? list->currentItem()->text() : QString(),
@@ -177,6 +181,64 @@ TEST_F(WorldsPlayerTest, AUtf8WorldReceivesEveryTypedLetter) {
     // The echo shows it as typed, held as UTF-8.
     EXPECT_EQ(screenText().substr(mark), "> " + sent);
     EXPECT_EQ(encodingAt(session().screen().utf8Ranges(), mark + 2), TextEncoding::Utf8);
+    // Recalled from the history, it goes out whole again.
+    auto* line = child<QLineEdit>("txtCMD");
+    QTest::keyClick(line, Qt::Key_Up);
+    QTest::keyClick(line, Qt::Key_Return);
+    ASSERT_TRUE(server.waitForReceived(2 * sent.size()));
+    EXPECT_EQ(server.received(), sent + sent);
+}
+
+// What a world's game said of itself (MSSP) stays with the world after the connection
+// ends: "Mondi" shows it as the player reads it, and says so where there is none.
+TEST_F(WorldsPlayerTest, MondiShowsWhatTheGameLastSaidOfItself) {
+    LoopbackServer server;
+    makeWorldAndConnect(QStringLiteral("Con stato"), server.port(), false, true, true);
+    ASSERT_TRUE(server.acceptClient());
+    ASSERT_TRUE(waitUntil([&] { return session().connected(); }));
+    const std::size_t mark = screenText().size();
+    server.send("\xFF\xFB\x46"); // WILL MSSP
+    ASSERT_TRUE(
+        waitUntil([&] { return server.received().find("\xFF\xFD\x46") != std::string::npos; }));
+    server.send("\xFF\xFA\x46"
+                "\x01NAME\x02La Citt\xC3\xA0"
+                "\x01PLAYERS\x02"
+                "3"
+                "\x01PORT\x02"
+                "4000\x02"
+                "4001"
+                "\x01NOTE\x02\x1B[1mvieni\r\n"
+                "\xFF\xF0");
+    ASSERT_TRUE(waitForText("3 giocatori", mark)) << screenText().substr(mark);
+    server.closeClient();
+    ASSERT_TRUE(waitUntil([&] { return !session().connected(); }));
+
+    QString shown;
+    QString read;
+    QString none;
+    whenModal<WorldsDialog>([&](WorldsDialog* dialog) {
+        auto* status = dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtMSSP"));
+        shown = status->toPlainText();
+        // What a screen reader is given: the field's name and its text, and Tab reaches it.
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(status);
+        EXPECT_EQ(reader->text(QAccessible::Name), QStringLiteral("Stato del gioco"));
+        read = reader->textInterface()->text(0, reader->textInterface()->characterCount());
+        EXPECT_TRUE(status->focusPolicy() & Qt::TabFocus);
+
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdNUOVO"))->click();
+        dialog->findChild<QLineEdit*>(QStringLiteral("txtNOME"))->setText(QStringLiteral("Muto"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("txtHOST"))
+            ->setText(QStringLiteral("127.0.0.1"));
+        dialog->findChild<QPushButton*>(QStringLiteral("cmdSALVA"))->click();
+        none = status->toPlainText();
+        dialog->reject();
+    });
+    press(Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(shown, QString::fromUtf8("NAME: La Citt\u00E0\nPLAYERS: 3\nPORT: 4000, 4001\n"
+                                       "NOTE: [1mvieni"));
+    EXPECT_EQ(read, shown);
+    EXPECT_EQ(none, QStringLiteral("Nessuno: il gioco non ha detto nulla di s\u00E9 in questa "
+                                   "sessione."));
 }
 
 } // namespace

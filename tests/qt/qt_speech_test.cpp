@@ -2,6 +2,7 @@
 
 #include "support/wait_until.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -78,7 +79,9 @@ private:
 class CountingEvents : public SpeechEvents {
 public:
     int ready = 0;
+    int missing = 0;
     void onSpeechReady() override { ++ready; }
+    void onSpeechMissing() override { ++missing; }
 };
 
 // The first line waits for the voice module to load, which takes seconds.
@@ -92,12 +95,13 @@ TEST(QtSpeech, SpeaksLinesOneAfterTheOtherThroughSpeechDispatcher) {
     QtSpeech speech;
     CountingEvents events;
     speech.setEvents(&events);
-    if (!speech.available()) {
-        GTEST_SKIP() << "speech-dispatcher started but offers no voice";
-    }
     speech.setRate(0.5);
     speech.say("Perch\xE9 \xE8 cos\xEC");
-    ASSERT_TRUE(test::waitUntil([&] { return events.ready == 1; }, kSpeechTimeoutMs));
+    ASSERT_TRUE(test::waitUntil([&] { return events.ready == 1 || events.missing == 1; },
+                                kSpeechTimeoutMs));
+    if (events.missing == 1) {
+        GTEST_SKIP() << "speech-dispatcher started but offers no voice";
+    }
     speech.say("Seconda riga");
     ASSERT_TRUE(test::waitUntil([&] { return events.ready == 2; }, kSpeechTimeoutMs));
 
@@ -115,8 +119,15 @@ TEST(QtSpeech, MissingServiceIsUnavailable) {
     qputenv("SPEECHD_ADDRESS", "unix_socket:/nonexistent/vesk-speechd.sock");
     qputenv("SPEECHD_CMD", "/bin/false"); // no autospawn of the user's own service
     QtSpeech speech;
+    CountingEvents events;
+    speech.setEvents(&events);
+    speech.say("nessuno"); // given while the service is still being asked
+    ASSERT_TRUE(test::waitUntil([&] { return events.missing == 1; }));
     EXPECT_FALSE(speech.available());
-    speech.say("nessuno"); // harmless without a service
+    speech.say("di nuovo"); // harmless without a service
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events.ready, 0);
+    EXPECT_EQ(events.missing, 1);
     qunsetenv("SPEECHD_ADDRESS");
     qunsetenv("SPEECHD_CMD");
 }

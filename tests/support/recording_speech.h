@@ -31,6 +31,14 @@ public:
         }
         return true;
     }
+    // The service, taken to be there while it started, answers that it is not.
+    void turnOutMissing() {
+        usable = false;
+        speaking = false;
+        if (m_events != nullptr) {
+            m_events->onSpeechMissing();
+        }
+    }
     // Lets every line run to its end, the ones fed meanwhile included.
     void finishAll() {
         while (finish()) {

@@ -368,6 +368,24 @@ TEST_F(ScreenViewWrapResize, TheTopRowKeepsItsTextAcrossAResize) {
     expectTopHolds(top);
 }
 
+// Far into a line of some hundreds of kilobytes, the top row keeps its text as well.
+TEST_F(ScreenViewWrapResize, TheTopKeepsItsTextFarIntoAVeryLongLine) {
+    std::string line;
+    while (line.size() < 200 * 1024) {
+        line += "parola ";
+    }
+    screen.append(line + "\r\nfine");
+    const std::size_t inside = screen.text().size() - 6 - line.size() / 3;
+    view->ensureVisible(inside);
+    expectTopHolds(inside);
+    const std::size_t top = view->firstVisibleOffset();
+    for (const int width : {250, 180, 700, 401}) {
+        SCOPED_TRACE(width);
+        view->resize(width, view->height());
+        expectTopHolds(top);
+    }
+}
+
 TEST_F(ScreenViewWrapResize, TheEndStaysInViewAcrossAResizeAndAnAppend) {
     EXPECT_TRUE(endVisible());
     for (const int width : {250, 700, 120}) {

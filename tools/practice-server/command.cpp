@@ -39,13 +39,15 @@ std::string lowerAscii(std::string_view word) {
     return lower;
 }
 
-constexpr std::array<std::pair<std::string_view, Verb>, 12> kWords{{
+constexpr std::array<std::pair<std::string_view, Verb>, 14> kWords{{
     {"guarda", Verb::Look},
     {"g", Verb::Look},
     {"look", Verb::Look},
     {"l", Verb::Look},
     {"parla", Verb::Talk},
     {"sussurrami", Verb::WhisperMe},
+    {"combatti", Verb::Fight},
+    {"riposa", Verb::Rest},
     {"aiuto", Verb::Help},
     {"help", Verb::Help},
     {"chi", Verb::Who},

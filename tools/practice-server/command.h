@@ -16,6 +16,8 @@ enum class Verb {
     Shout,     // !testo
     Talk,      // "parla": the room's resident says a line with a link at once
     WhisperMe, // "sussurrami": a character whispers a line with a link at once
+    Fight,     // "combatti": with --gmcp, the vitals fall
+    Rest,      // "riposa": with --gmcp, they come back
     Help,
     Who,
     Quit,

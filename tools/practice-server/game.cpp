@@ -18,6 +18,8 @@ constexpr std::string_view kHelp =
     "  parla, sussurrami     per sentire subito i personaggi\r\n"
     "  chi                   per vedere chi gioca\r\n"
     "  esci                  per andartene\r\n";
+constexpr std::string_view kGmcpHelp =
+    "  combatti, riposa      per perdere e riprendere le forze\r\n";
 
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -40,13 +42,18 @@ std::string line(std::string_view head, std::string_view text, std::string_view 
 
 } // namespace
 
-Game::Game(std::uint32_t seed, std::size_t lineLimit) : m_lineLimit(lineLimit), m_chatter(seed) {}
+Game::Game(std::uint32_t seed, std::size_t lineLimit, bool gmcp, bool colour)
+    : m_lineLimit(lineLimit), m_chatter(seed), m_gmcp(gmcp), m_colour(colour), m_seed(seed) {}
 
 PlayerId Game::join() {
     const PlayerId id = m_nextId++;
     Player fresh;
     fresh.name = "Viandante" + std::to_string(id);
     fresh.reader = LineReader(m_lineLimit);
+    if (m_gmcp) {
+        fresh.gmcp.emplace(m_seed + static_cast<std::uint32_t>(id));
+        fresh.messages.push_back(fresh.gmcp->vitals());
+    }
     Player& player = m_players.emplace(id, std::move(fresh)).first->second;
     player.output = line("Benvenuto nella citt\xE0 di prova, ", player.name, "!");
     player.output += "Scrivi aiuto per l'elenco dei comandi.\r\n\r\n";
@@ -90,8 +97,29 @@ void Game::chatter(PlayerId id) {
     if (it == m_players.end() || it->second.closing) {
         return;
     }
-    it->second.output += m_chatter.next(it->second.room);
-    it->second.output += kPrompt;
+    Player& player = it->second;
+    player.output += m_chatter.next(player.room);
+    if (player.gmcp) {
+        auto talk = player.gmcp->talk(m_colour);
+        player.output += talk.line;
+        player.messages.push_back(std::move(talk.message));
+    }
+    player.output += kPrompt;
+}
+
+void Game::gmcpStarted(PlayerId id) {
+    const auto it = m_players.find(id);
+    if (it != m_players.end() && it->second.gmcp) {
+        it->second.messages.push_back(it->second.gmcp->vitals());
+    }
+}
+
+std::vector<std::string> Game::takeGmcp(PlayerId id) {
+    const auto it = m_players.find(id);
+    if (it == m_players.end()) {
+        return {};
+    }
+    return std::exchange(it->second.messages, {});
 }
 
 std::string Game::takeOutput(PlayerId id) {
@@ -145,6 +173,18 @@ void Game::run(Player& player, const Command& command) {
         break;
     case Verb::Help:
         out += kHelp;
+        if (player.gmcp) {
+            out += kGmcpHelp;
+        }
+        break;
+    case Verb::Fight:
+    case Verb::Rest:
+        if (!player.gmcp) {
+            out += "Non capisco.\r\n";
+            break;
+        }
+        out += command.verb == Verb::Fight ? player.gmcp->fight() : player.gmcp->rest();
+        player.messages.push_back(player.gmcp->vitals());
         break;
     case Verb::Who: {
         std::string names;

@@ -2,12 +2,15 @@
 
 #include "chatter.h"
 #include "command.h"
+#include "gmcp_play.h"
 #include "line_reader.h"
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace practice {
 
@@ -19,7 +22,10 @@ class Game {
 public:
     static constexpr std::string_view kPrompt = "> ";
 
-    explicit Game(std::uint32_t seed, std::size_t lineLimit = LineReader::kDefaultLimit);
+    // With gmcp, every player has vitals and hears the channels (GmcpPlay); the colour
+    // is that of the channels' text.
+    explicit Game(std::uint32_t seed, std::size_t lineLimit = LineReader::kDefaultLimit,
+                  bool gmcp = false, bool colour = false);
 
     // Greets the new player in the square; the others there see them arrive.
     PlayerId join();
@@ -31,6 +37,10 @@ public:
     void chatter(PlayerId id);
 
     std::string takeOutput(PlayerId id);
+    // The GMCP messages for the player since the last call ("Package {json}").
+    std::vector<std::string> takeGmcp(PlayerId id);
+    // The client has just agreed to GMCP: the vitals as they stand go to it.
+    void gmcpStarted(PlayerId id);
     // The player said goodbye: the connection ends once their output is sent.
     bool closing(PlayerId id) const;
 
@@ -43,6 +53,8 @@ private:
         std::size_t talkTurn = 0;
         std::size_t whisperTurn = 0;
         bool closing = false;
+        std::optional<GmcpPlay> gmcp;
+        std::vector<std::string> messages;
     };
 
     void run(Player& player, const Command& command);
@@ -57,6 +69,9 @@ private:
     std::map<PlayerId, Player> m_players;
     PlayerId m_nextId = 1;
     Chatter m_chatter;
+    bool m_gmcp;
+    bool m_colour;
+    std::uint32_t m_seed;
 };
 
 } // namespace practice

@@ -37,6 +37,8 @@ std::string_view usage() {
            "  --mtts            ask for the terminal types (MTTS) and say them to the player\n"
            "  --mssp            offer the game's status (MSSP), with an encrypted port\n"
            "  --mccp            compress what is sent (MCCP2), the flood too\n"
+           "  --gmcp            offer GMCP: vitals (combatti, riposa) and two channels;\n"
+           "                    the flood sends vitals every 100 lines\n"
            "  --lf              end lines with LF, LF CR or CR NUL LF, cut texts in two\n"
            "  --tls CERT KEY    speak TLS with the certificate and key (PEM files)\n";
 }
@@ -80,6 +82,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
                          : name == "--mtts" ? &options.server.mtts
                          : name == "--mssp" ? &options.server.mssp
                          : name == "--mccp" ? &options.server.mccp
+                         : name == "--gmcp" ? &options.server.gmcp
                                             : nullptr) {
             *flag = true;
             continue;

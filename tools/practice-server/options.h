@@ -21,7 +21,7 @@ struct Options {
     bool utf8 = false;    // speak UTF-8 instead of Windows-1252
     bool colour = false;  // ANSI colours in the game's text (and the flood's)
     bool lf = false;      // line ends as many MUD servers send them, texts cut in two reads
-    ServerOptions server; // --naws, --mtts, --mssp, --mccp (the flood too)
+    ServerOptions server; // --naws, --mtts, --mssp, --mccp (the flood too), --gmcp
     // Both set: speak TLS with this certificate and key (PEM files).
     std::string tlsCertificate;
     std::string tlsKey;

@@ -44,7 +44,8 @@ QByteArray bytes(std::string_view text) {
 } // namespace
 
 PracticeServer::PracticeServer(const Options& options, QObject* parent)
-    : QObject(parent), m_options(options), m_server(makeServer(options)), m_game(options.seed) {
+    : QObject(parent), m_options(options), m_server(makeServer(options)),
+      m_game(options.seed, LineReader::kDefaultLimit, options.server.gmcp, options.colour) {
     connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &PracticeServer::accept);
     connect(&m_chatterTimer, &QTimer::timeout, this, &PracticeServer::chatter);
     connect(&m_keepaliveTimer, &QTimer::timeout, this, &PracticeServer::keepAlive);
@@ -96,7 +97,8 @@ void PracticeServer::accept() {
         if (m_options.floodMb > 0) {
             connection.flood = std::make_unique<FloodText>(
                 m_options.seed, m_options.floodMb * kMebibyte, m_options.colour,
-                m_options.utf8 ? vesk::TextEncoding::Utf8 : vesk::TextEncoding::Windows1252);
+                m_options.utf8 ? vesk::TextEncoding::Utf8 : vesk::TextEncoding::Windows1252,
+                m_options.server.gmcp);
             connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { pumpFlood(socket); });
             if (m_options.server.mccp) {
                 // The flood waits for the client to agree to compression.
@@ -108,6 +110,11 @@ void PracticeServer::accept() {
                 continue;
             }
             connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+            if (m_options.server.gmcp) {
+                // The client takes the vitals from the offer on, without waiting for its
+                // answer.
+                socket->write(bytes(FloodText::kGmcpOffer));
+            }
             pumpFlood(socket);
             continue;
         }
@@ -158,6 +165,9 @@ void PracticeServer::readFrom(QTcpSocket* socket) {
             socket->write(bytes(negotiation->takeAnswers()));
             for (const auto& note : negotiation->takeNotes()) {
                 it->second.notes += note + "\r\n";
+            }
+            if (negotiation->takeGmcpStart()) {
+                m_game.gmcpStarted(player);
             }
         }
         m_game.receive(player, text);
@@ -217,6 +227,13 @@ void PracticeServer::flush() {
             std::exchange(connection.notes, {}) + m_game.takeOutput(connection.player);
         if (m_options.colour) {
             output = colourGameText(output);
+        }
+        const auto messages = m_game.takeGmcp(connection.player);
+        if (auto* negotiation = connection.codec->negotiation();
+            negotiation != nullptr && socket->state() == QAbstractSocket::ConnectedState) {
+            for (const auto& message : messages) {
+                socket->write(bytes(negotiation->gmcp(message)));
+            }
         }
         if (!output.empty() && socket->state() == QAbstractSocket::ConnectedState) {
             write(socket, connection, output);

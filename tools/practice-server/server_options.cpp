@@ -48,6 +48,9 @@ std::string ServerNegotiation::offers() const {
     if (m_options.mccp) {
         out += command3(telnet::kWill, telnet::kOptionCompress2);
     }
+    if (m_options.gmcp) {
+        out += command3(telnet::kWill, telnet::kOptionGmcp);
+    }
     return out;
 }
 
@@ -109,6 +112,10 @@ void ServerNegotiation::command(unsigned char verb, unsigned char option) {
             telnet::kOptionMssp,
             variable("NAME", "Pratica di VesK") + variable("PLAYERS", std::to_string(m_players())) +
                 variable("CODEBASE", "vesk-practice-server") + variable("TLS", "8443")));
+    } else if (option == telnet::kOptionGmcp && m_options.gmcp &&
+               (verb == telnet::kDo || verb == telnet::kDont)) {
+        m_gmcpStarted = verb == telnet::kDo && !m_gmcpOn;
+        m_gmcpOn = verb == telnet::kDo;
     } else if (verb == telnet::kDo && option == telnet::kOptionCompress2 && m_options.mccp &&
                !m_deflater) {
         // The start goes out plain; everything after it is compressed.
@@ -126,6 +133,10 @@ void ServerNegotiation::subnegotiation() {
         const auto byte = [this](std::size_t at) { return static_cast<unsigned char>(m_sub[at]); };
         m_notes.push_back("La tua finestra: " + std::to_string(byte(1) << 8 | byte(2)) +
                           " colonne, " + std::to_string(byte(3) << 8 | byte(4)) + " righe.");
+    } else if (option == telnet::kOptionGmcp && m_gmcpOn &&
+               m_sub.starts_with("\xC9"
+                                 "Core.Hello ")) {
+        m_notes.push_back("Il tuo client: " + m_sub.substr(12) + ".");
     } else if (option == telnet::kOptionTtype && m_sub.size() > 1 && m_sub[1] == '\0' &&
                m_options.mtts) {
         std::string name = m_sub.substr(2);
@@ -150,6 +161,10 @@ std::string ServerNegotiation::endCompression() {
     std::string last = m_deflater->finish();
     m_deflater.reset();
     return last;
+}
+
+std::string ServerNegotiation::gmcp(std::string_view message) {
+    return m_gmcpOn ? wire(vesk::subnegotiation(telnet::kOptionGmcp, message)) : std::string();
 }
 
 std::string ServerNegotiation::wire(std::string_view bytes) {

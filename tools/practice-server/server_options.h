@@ -13,14 +13,15 @@ namespace practice {
 
 // The telnet options the practice game offers beyond TinyMUX's greeting, each as a server
 // uses it: --naws asks for the window's size, --mtts for the terminal types, --mssp offers
-// the game's status, --mccp compresses what it sends.
+// the game's status, --mccp compresses what it sends, --gmcp offers GMCP.
 struct ServerOptions {
     bool naws = false;
     bool mtts = false;
     bool mssp = false;
     bool mccp = false;
+    bool gmcp = false;
 
-    bool any() const { return naws || mtts || mssp || mccp; }
+    bool any() const { return naws || mtts || mssp || mccp || gmcp; }
 };
 
 // The server's side of those options on one connection: it reads the client's bytes
@@ -41,6 +42,11 @@ public:
     // The game's bytes for the wire: compressed once the client agreed.
     std::string wire(std::string_view bytes);
     bool compressing() const { return m_deflater != nullptr; }
+    // A GMCP message for the wire, once the client agreed; nothing before.
+    std::string gmcp(std::string_view message);
+    // Whether the client agreed to GMCP since the last call: the game then sends what
+    // stands now.
+    bool takeGmcpStart() { return std::exchange(m_gmcpStarted, false); }
     // Ends the compressed stream: its last bytes, after which the wire is plain again.
     std::string endCompression();
 
@@ -59,6 +65,8 @@ private:
     std::string m_answers;
     std::vector<std::string> m_notes;
     std::unique_ptr<Deflater> m_deflater;
+    bool m_gmcpOn = false;
+    bool m_gmcpStarted = false;
 };
 
 } // namespace practice

@@ -26,9 +26,10 @@ void notifyAll(std::vector<SessionObserver*> observers, Member member, const Arg
 
 } // namespace
 
-Session::Session(Socket& socket, Clipboard& clipboard, SessionConfig config, Inflater* inflater)
+Session::Session(Socket& socket, Clipboard& clipboard, SessionConfig config, Inflater* inflater,
+                 GmcpReader* gmcp)
     : m_socket(socket), m_clipboard(clipboard), m_config(std::move(config)),
-      m_receive(m_screen, m_clipboard, inflater) {
+      m_receive(m_screen, m_clipboard, inflater, gmcp) {
     m_socket.setEvents(this);
 }
 
@@ -196,7 +197,8 @@ bool Session::aliasesApply() const {
 bool Session::sendTyped(std::string_view command, std::optional<std::string_view> echo,
                         TextEncoding typedIn) {
     const bool unicode = typedIn == TextEncoding::Utf8;
-    const std::string rewritten = unicode ? RewriteUnicodeCommand(command) : RewriteCommand(command);
+    const std::string rewritten =
+        unicode ? RewriteUnicodeCommand(command) : RewriteCommand(command);
     if (rewritten.empty()) {
         return false;
     }
@@ -341,6 +343,9 @@ void Session::onSocketDataArrival(std::size_t /*bytesWaiting*/) {
         return;
     }
     updateServerEcho();
+    if (m_receive.takeServerStatusReads() > 0) {
+        notifyAll(m_observers, &SessionObserver::serverStatusRead);
+    }
     if (m_receive.takeBells() > 0) {
         notifyAll(m_observers, &SessionObserver::bellRang);
     }
@@ -483,6 +488,7 @@ TelnetTerminal Session::terminal() const {
     terminal.colours = m_receive.colours();
     terminal.screenReader = m_screenReader;
     terminal.tls = m_requestTransport == Transport::Tls;
+    terminal.version = m_config.version;
     return terminal;
 }
 

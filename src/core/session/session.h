@@ -34,6 +34,7 @@ struct SessionConfig {
     std::filesystem::path macroFile; // read afresh by every macro run
     // The certificates the player trusted; none: every refused certificate is asked about.
     CertificatePins* pins = nullptr;
+    std::string version = {}; // the program's, told to a game that speaks GMCP
 };
 
 // What the window observes of the session. Every default does nothing.
@@ -57,6 +58,8 @@ public:
                                     const ServerCertificate& /*certificate*/) {}
     // The server asked for the player's attention (BEL, read in the standard format).
     virtual void bellRang() {}
+    // The server told of itself through MSSP: serverStatus() holds what it said.
+    virtual void serverStatusRead() {}
     // Received lines that the player's rules hid: never shown, but the game sent them.
     virtual void linesHidden(std::string_view /*lines*/, TextEncoding /*encoding*/) {}
 };
@@ -66,9 +69,10 @@ public:
 // connection's lifecycle, the socket's events, and every way of sending.
 class Session : public SocketEvents {
 public:
-    // Without an inflater the server's compression is refused.
+    // Without an inflater the server's compression is refused; without a GMCP reader,
+    // GMCP.
     Session(Socket& socket, Clipboard& clipboard, SessionConfig config,
-            Inflater* inflater = nullptr);
+            Inflater* inflater = nullptr, GmcpReader* gmcp = nullptr);
     ~Session() override;
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

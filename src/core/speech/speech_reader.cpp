@@ -93,6 +93,7 @@ void SpeechReader::speak(std::string_view text, TextEncoding encoding) {
         }
         return;
     }
+    m_askedByName = true;
     m_queue.add(text, Screen::Source::Received, encoding);
     feed();
 }
@@ -208,6 +209,22 @@ void SpeechReader::feed() {
 void SpeechReader::onSpeechReady() {
     m_speaking = false;
     feed();
+}
+
+void SpeechReader::onSpeechMissing() {
+    // The line being said will never end: whatever waited is dropped, as without a voice.
+    m_speaking = false;
+    m_openFrom.reset();
+    m_queue.clear();
+    m_announcements.clear();
+    m_replacements.clear();
+    // The status lines that turning reading on, or asking by name, writes without a voice.
+    if (std::exchange(m_usable, false)) {
+        PrintStatus(m_screen, kSpeechMissingMessage);
+    }
+    if (std::exchange(m_askedByName, false) && !std::exchange(m_missingTold, true)) {
+        PrintStatus(m_screen, kSpeechMissingMessage);
+    }
 }
 
 } // namespace vesk

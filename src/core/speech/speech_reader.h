@@ -67,6 +67,7 @@ private:
     void add(std::size_t from, std::size_t to, Screen::Source source);
     void feed();
     void onSpeechReady() override;
+    void onSpeechMissing() override;
 
     Screen& m_screen;
     Speech* m_speech;
@@ -81,6 +82,8 @@ private:
     // Where the received text not yet read starts, while the last line is open.
     std::optional<std::size_t> m_openFrom;
     bool m_missingTold = false;
+    // Text was asked for by name since the service was last found missing.
+    bool m_askedByName = false;
     // Lines of the batch on its way whose reading the rules replace.
     struct Replacement {
         std::string rows;

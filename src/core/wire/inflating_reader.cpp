@@ -31,8 +31,7 @@ bool InflatingReader::read(std::string_view batch, std::string& replies, ReadSin
                     outputFull = false;
                 }
             } else if (stop.event != TelnetReader::Event::None) {
-                handOn(sink);
-                sink.event(stop.event);
+                passOn(stop.event, sink);
             }
             continue;
         }
@@ -66,10 +65,16 @@ void InflatingReader::readPlain(std::string_view bytes, std::string& replies, Re
         // A compression start inside a compressed stream starts nothing.
         if (stop.event != TelnetReader::Event::None &&
             stop.event != TelnetReader::Event::CompressionStart) {
-            handOn(sink);
-            sink.event(stop.event);
+            passOn(stop.event, sink);
         }
     }
+}
+
+void InflatingReader::passOn(TelnetReader::Event event, ReadSink& sink) {
+    if (event != TelnetReader::Event::Gmcp) {
+        handOn(sink);
+    }
+    sink.event(event);
 }
 
 void InflatingReader::handOn(ReadSink& sink) {

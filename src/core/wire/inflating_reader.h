@@ -16,7 +16,9 @@ public:
     // A piece of text, never empty. Text pieces are cut at events, at the end of a batch,
     // and within a long compressed burst at the end of a line where one is near.
     virtual void text(std::string text) = 0;
-    // PromptEnd or ServerStatus, after the text that came before it.
+    // PromptEnd or ServerStatus, after the text that came before it. A GMCP message
+    // does not cut the text: it comes before the text around it is handed on, so that
+    // the transcript shows the same lines with it or without it.
     virtual void event(TelnetReader::Event event) = 0;
 };
 
@@ -39,6 +41,7 @@ public:
 private:
     void readPlain(std::string_view bytes, std::string& replies, ReadSink& sink);
     void handOn(ReadSink& sink);
+    void passOn(TelnetReader::Event event, ReadSink& sink);
     void handOnWholeLines(ReadSink& sink);
 
     TelnetReader& m_telnet;

@@ -2,6 +2,7 @@
 
 #include "core/game/auto_reply.h"
 #include "core/ports/clipboard.h"
+#include "core/ports/gmcp_reader.h"
 #include "core/ports/inflater.h"
 #include "core/ports/line_rules.h"
 #include "core/text/text_encoding.h"
@@ -23,21 +24,24 @@ namespace vesk {
 
 // The way of every received batch to the screen, one stage after another:
 //   1. when the protocol is on, the inflating reader (compressed streams inflated) and
-//      the telnet reader; its answers go to the caller, and a prompt's end or the
-//      server's status cut the text into pieces that go on one by one;
+//      the telnet reader; its answers go to the caller, and a prompt's end, the
+//      server's status or a GMCP message (handed to the GMCP reader) cut the text into
+//      pieces that go on one by one;
 //   2. otherwise the IAC NOP removal on the bytes;
 //   3. in the MUD servers' standard format, the line ends and controls read
 //      (readStandardText);
 //   4. the decoding, when the link speaks UTF-8 (into well-formed UTF-8);
 //   5. the ANSI reader, when colours are on: escape codes out, their colours beside;
-//   6. processIncomingText, from the link catcher on; in the standard format
+//   6. the player's rules over the lines (applyLineRules), then processIncomingText,
+//      from the link catcher on; in the standard format applyStoredLineRules and
 //      StandardIncoming instead, which neither wraps nor drops a line.
 // A batch that a reader empties goes no further. With the protocol off, Windows-1252
 // and the standard format off only stages 2 and 6 act.
 class ReceivePipeline {
 public:
-    // Without an inflater, compression is refused.
-    ReceivePipeline(Screen& screen, Clipboard& clipboard, Inflater* inflater = nullptr);
+    // Without an inflater, compression is refused; without a GMCP reader, GMCP.
+    ReceivePipeline(Screen& screen, Clipboard& clipboard, Inflater* inflater = nullptr,
+                    GmcpReader* gmcp = nullptr);
 
     // A new connection in the given encoding, telling the server of the terminal (its
     // encoding and compression filled in here): every reader starts afresh.
@@ -68,6 +72,8 @@ public:
                  std::string& replies);
     // The BEL bytes read in the standard format since the last call.
     std::size_t takeBells() { return std::exchange(m_bells, 0); }
+    // The MSSP subnegotiations read since the last call.
+    std::size_t takeServerStatusReads() { return std::exchange(m_serverStatusReads, 0); }
     // The transcript's size in characters, for the server that asked for it.
     void setWindowSize(std::uint16_t columns, std::uint16_t rows, std::string& replies) {
         m_telnetReader.setWindowSize(columns, rows, replies);
@@ -76,13 +82,21 @@ public:
 private:
     class TextSink;
 
+    // In the standard format with rules, the text after a piece's last line end waits
+    // for the rest of the read (or a prompt's end) before it goes on to show().
+    bool holdsPieces() const;
+    void showPiece(std::string piece, const ReplySettings& reply, const LineSender& send);
+    void showHeldPiece(const ReplySettings& reply, const LineSender& send);
     // Stages 3 to 5 for one piece of text.
     void show(std::string batch, const ReplySettings& reply, const LineSender& send);
     void showServerStatus();
+    void readGmcp();
     void endPrompt(const ReplySettings& reply, const LineSender& send);
     const ReplySettings& utf8Reply(const ReplySettings& reply);
     // The text as the screen takes it, through the player's rules when there are some.
     void showLines(std::string batch, const ReplySettings& reply, const LineSender& send);
+    // The same in the standard format: the lines that the text ends go through the rules.
+    void showStoredLines(std::string text, const ReplySettings& reply, const LineSender& send);
 
     Screen& m_screen;
     Clipboard& m_clipboard;
@@ -93,11 +107,15 @@ private:
     InflatingReader m_inflatingReader{m_telnetReader, m_inflater};
     TelnetTerminal m_terminal;
     bool m_serverStatusShown = false;
+    std::size_t m_serverStatusReads = 0;
+    GmcpReader* m_gmcp;
+    bool m_gmcpSkipShown = false; // one status line per connection for skipped messages
     Utf8Decoder m_utf8Decoder;
     bool m_colours = false;
     AnsiReader m_ansiReader;
     bool m_standardFormat = false;
     StandardIncoming m_standardIncoming;
+    std::string m_heldPiece;
     std::size_t m_bells = 0;
     LineRules* m_rules = nullptr;
     AlertSink* m_alerts = nullptr;

@@ -164,34 +164,55 @@ void overlayLines(AttributeChanges& changes, const std::vector<BatchHighlight>& 
     changes = std::move(out);
 }
 
-} // namespace
+// How the text is cut into lines: the batch formatter's lines, or the standard
+// format's stored lines, of which the first may have begun on the screen already.
+struct LineCut {
+    bool storedLines = false;
+    std::string_view shownStart;
+};
 
-bool applyLineRules(LineRules& rules, std::string& batch, TextEncoding encoding,
-                    AttributeChanges& changes, bool coloured, std::string& hidden,
-                    AlertSink* alerts) {
+bool passLines(LineRules& rules, std::string& batch, TextEncoding encoding,
+               AttributeChanges& changes, bool coloured, std::string& hidden, AlertSink* alerts,
+               const LineCut& cut) {
     LineVerdict verdict;
     std::vector<Span> hiddenSpans;
     std::vector<BatchHighlight> highlights;
+    std::string joined;
     for (std::size_t from = 0; from < batch.size();) {
         const std::size_t lineBreak = batch.find(kCrLf, from);
+        if (lineBreak == std::string::npos && cut.storedLines) {
+            break; // the open line: matched once its end comes
+        }
         const std::size_t end = lineBreak == std::string::npos ? batch.size() : lineBreak;
         const std::size_t next = lineBreak == std::string::npos ? end : end + kCrLf.size();
         const std::string_view line(batch.data() + from, end - from);
-        if (!isBlankLine(line)) {
+        if (cut.storedLines || !isBlankLine(line)) {
+            // The part of the line on the screen already, which no verdict takes back.
+            const std::size_t shown = from == 0 ? cut.shownStart.size() : 0;
+            std::string_view whole = line;
+            if (shown > 0) {
+                joined = concat({cut.shownStart, line});
+                whole = joined;
+            }
             verdict.clear();
-            rules.matchLine(line, encoding, verdict);
-            if (verdict.hide) {
+            rules.matchLine(whole, encoding, verdict);
+            if (verdict.hide && shown == 0) {
                 hiddenSpans.push_back({from, next});
             } else {
                 for (const LineVerdict::Highlight& highlight : verdict.highlights) {
-                    const std::size_t begin = std::min(highlight.begin, line.size());
-                    highlights.push_back(
-                        {{from, end},
-                         {from + begin, from + std::clamp(highlight.end, begin, line.size())},
-                         highlight.colour});
+                    const std::size_t begin = std::clamp(highlight.begin, shown, whole.size());
+                    const std::size_t stop = std::clamp(highlight.end, begin, whole.size());
+                    if (begin < stop) {
+                        highlights.push_back({{from, end},
+                                              {from + begin - shown, from + stop - shown},
+                                              highlight.colour});
+                    }
                 }
                 if (alerts != nullptr && !verdict.alerts.empty()) {
-                    alerts->alert(FormatBatch(line, encoding), encoding, verdict.alerts);
+                    // The speech reader knows the line by the rows the screen shows.
+                    alerts->alert(cut.storedLines ? concat({whole, kCrLf})
+                                                  : FormatBatch(line, encoding),
+                                  encoding, verdict.alerts);
                 }
             }
         }
@@ -210,6 +231,20 @@ bool applyLineRules(LineRules& rules, std::string& batch, TextEncoding encoding,
     }
     overlayLines(changes, highlights);
     return needsChanges;
+}
+
+} // namespace
+
+bool applyLineRules(LineRules& rules, std::string& batch, TextEncoding encoding,
+                    AttributeChanges& changes, bool coloured, std::string& hidden,
+                    AlertSink* alerts) {
+    return passLines(rules, batch, encoding, changes, coloured, hidden, alerts, {});
+}
+
+bool applyStoredLineRules(LineRules& rules, std::string& text, std::string_view shownStart,
+                          TextEncoding encoding, AttributeChanges& changes, bool coloured,
+                          std::string& hidden, AlertSink* alerts) {
+    return passLines(rules, text, encoding, changes, coloured, hidden, alerts, {true, shownStart});
 }
 
 } // namespace vesk

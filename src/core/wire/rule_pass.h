@@ -5,6 +5,7 @@
 #include "core/text/text_encoding.h"
 
 #include <string>
+#include <string_view>
 
 namespace vesk {
 
@@ -16,5 +17,14 @@ namespace vesk {
 bool applyLineRules(LineRules& rules, std::string& batch, TextEncoding encoding,
                     AttributeChanges& changes, bool coloured, std::string& hidden,
                     AlertSink* alerts);
+
+// The same in the MUD servers' standard format, where a line is a stored line: only the
+// lines that `text` ends are matched, blank ones too, and the text after the last line
+// end waits for its end. The first line continues `shownStart`, the open line's text
+// already on the screen, and is matched whole; since what is shown stays shown, that
+// line is never hidden and its highlights are drawn on its new part only.
+bool applyStoredLineRules(LineRules& rules, std::string& text, std::string_view shownStart,
+                          TextEncoding encoding, AttributeChanges& changes, bool coloured,
+                          std::string& hidden, AlertSink* alerts);
 
 } // namespace vesk

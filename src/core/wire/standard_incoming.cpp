@@ -11,7 +11,7 @@ void StandardIncoming::reset() {
 void StandardIncoming::receive(Screen& screen, std::string_view text, Clipboard& clipboard,
                                const ReplySettings& reply, const LineSender& send,
                                TextEncoding encoding, const AttributeChanges* colours) {
-    if (!m_openLine.empty() && screen.text().size() != m_screenEnd) {
+    if (openLineClosed(screen)) {
         readLines(m_openLine, clipboard, reply, send, encoding);
         m_openLine.clear();
     }

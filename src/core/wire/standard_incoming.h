@@ -29,6 +29,13 @@ public:
                  const ReplySettings& reply, const LineSender& send, TextEncoding encoding,
                  const AttributeChanges* colours = nullptr);
 
+    // The server's open line as received so far (empty when there is none), and whether
+    // a line of the client's own has closed it since: then it is whole.
+    std::string_view openLine() const { return m_openLine; }
+    bool openLineClosed(const Screen& screen) const {
+        return !m_openLine.empty() && screen.text().size() != m_screenEnd;
+    }
+
 private:
     static void readLines(std::string_view lines, Clipboard& clipboard, const ReplySettings& reply,
                           const LineSender& send, TextEncoding encoding);

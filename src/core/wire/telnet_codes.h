@@ -25,6 +25,7 @@ inline constexpr unsigned char kOptionNaws = 31;
 inline constexpr unsigned char kOptionCharset = 42;
 inline constexpr unsigned char kOptionMssp = 70;
 inline constexpr unsigned char kOptionCompress2 = 86;
+inline constexpr unsigned char kOptionGmcp = 201;
 
 // Subnegotiation codes: TTYPE IS and SEND, CHARSET's (RFC 2066), MSSP's.
 inline constexpr unsigned char kTtypeIs = 0;

@@ -1,10 +1,12 @@
 #include "core/wire/telnet_reader.h"
 
 #include "core/wire/charset_reply.h"
+#include "core/wire/gmcp_message.h"
 #include "core/wire/telnet_codes.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace vesk {
 
@@ -23,6 +25,7 @@ constexpr std::array kSupported{
     Supported{telnet::kOptionTtype, false, true}, Supported{telnet::kOptionEor, true, false},
     Supported{telnet::kOptionNaws, false, true},  Supported{telnet::kOptionCharset, true, true},
     Supported{telnet::kOptionMssp, true, false},  Supported{telnet::kOptionCompress2, true, false},
+    Supported{telnet::kOptionGmcp, true, false},
 };
 
 const Supported* supported(unsigned char option) {
@@ -31,8 +34,12 @@ const Supported* supported(unsigned char option) {
 }
 
 // The most of one subnegotiation that is kept; past it the subnegotiation is dropped
-// whole, read no further.
+// whole, read no further. GMCP's messages may be larger.
 constexpr std::size_t kMostKept = 64 << 10;
+
+std::size_t mostKept(int option) {
+    return option == telnet::kOptionGmcp ? kGmcpMostRead : kMostKept;
+}
 constexpr int kNoOption = 256;
 
 void answer(std::string& replies, unsigned char verb, unsigned char option) {
@@ -102,6 +109,7 @@ TelnetReader::Stop TelnetReader::readUntilEvent(std::string_view batch, std::str
                 }
                 m_subOption = byte;
                 m_subData.clear();
+                m_subTooLong = false;
                 const Supported* option = supported(byte);
                 m_subKept =
                     option != nullptr && (m_him[byte] == Option::Yes || m_us[byte] == Option::Yes);
@@ -118,9 +126,16 @@ TelnetReader::Stop TelnetReader::readUntilEvent(std::string_view batch, std::str
                 m_parse = Parse::SubIac;
                 ++at;
             }
-            if (m_subData.size() > kMostKept) {
+            if (m_subKept && m_subData.size() > mostKept(m_subOption)) {
                 m_subKept = false;
-                std::string().swap(m_subData);
+                if (m_subOption == telnet::kOptionGmcp) {
+                    // Its name stays for the status line that says it was skipped.
+                    m_subTooLong = true;
+                    m_subData.resize(GmcpMessage::split(m_subData).package.size());
+                    m_subData.shrink_to_fit();
+                } else {
+                    std::string().swap(m_subData);
+                }
             }
             continue;
         }
@@ -156,7 +171,8 @@ std::string TelnetReader::read(std::string_view batch, std::string& replies) {
 bool TelnetReader::acceptsFromServer(unsigned char option) const {
     const Supported* row = supported(option);
     return row != nullptr && row->serverSide &&
-           (option != telnet::kOptionCompress2 || m_terminal.compression);
+           (option != telnet::kOptionCompress2 || m_terminal.compression) &&
+           (option != telnet::kOptionGmcp || m_terminal.gmcp);
 }
 
 bool TelnetReader::acceptsForServer(unsigned char option) {
@@ -171,6 +187,9 @@ void TelnetReader::negotiate(unsigned char verb, unsigned char option, std::stri
             const bool accept = acceptsFromServer(option);
             state = accept ? Option::Yes : Option::Refused;
             answer(replies, accept ? telnet::kDo : telnet::kDont, option);
+            if (accept && option == telnet::kOptionGmcp) {
+                replies += gmcpGreeting(m_terminal.version);
+            }
         } else if (verb == telnet::kWont && state == Option::Yes) {
             state = Option::No;
             answer(replies, telnet::kDont, option);
@@ -200,6 +219,11 @@ void TelnetReader::startedOnOurSide(unsigned char option, std::string& replies) 
 }
 
 TelnetReader::Event TelnetReader::subnegotiationEnded(std::string& replies) {
+    if (std::exchange(m_subTooLong, false)) {
+        m_gmcpMessage.swap(m_subData);
+        m_gmcpTooLong = true;
+        return Event::Gmcp;
+    }
     if (!m_subKept) {
         return Event::None;
     }
@@ -225,6 +249,18 @@ TelnetReader::Event TelnetReader::subnegotiationEnded(std::string& replies) {
         if (m_him[telnet::kOptionMssp] == Option::Yes) {
             m_serverStatus = ServerStatus::read(data);
             return Event::ServerStatus;
+        }
+        return Event::None;
+    case telnet::kOptionGmcp:
+        if (m_him[telnet::kOptionGmcp] == Option::Yes) {
+            // Swapped, not copied: the next message reuses the last one's room.
+            m_gmcpMessage.swap(m_subData);
+            // An IAC IAC at its very end can take a message past the cap unchecked.
+            m_gmcpTooLong = m_gmcpMessage.size() > kGmcpMostRead;
+            if (m_gmcpTooLong) {
+                m_gmcpMessage.resize(GmcpMessage::split(m_gmcpMessage).package.size());
+            }
+            return Event::Gmcp;
         }
         return Event::None;
     case telnet::kOptionCompress2:
@@ -265,6 +301,9 @@ void TelnetReader::reset(TelnetTerminal terminal) {
     m_subOption = -1;
     std::string().swap(m_subData);
     m_subKept = false;
+    m_subTooLong = false;
+    std::string().swap(m_gmcpMessage);
+    m_gmcpTooLong = false;
     m_terminalTypesSent = 0;
     m_serverStatus = {};
 }

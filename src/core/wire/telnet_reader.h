@@ -13,9 +13,9 @@ namespace vesk {
 // The receiving side of the telnet protocol. It takes the server's bytes batch by batch
 // (a sequence may be split anywhere between batches), keeps the text and collects the
 // answers to send. It accepts the server's ECHO, SGA, EOR, CHARSET, MSSP and, with an
-// inflater at hand, COMPRESS2; on its own side NAWS, TTYPE and CHARSET; everything else
-// is refused. The option states follow RFC 1143, so no answer loop can start and a
-// request is answered at most once per change of its state.
+// inflater at hand, COMPRESS2, with a GMCP reader at hand, GMCP; on its own side NAWS, TTYPE and
+// CHARSET; everything else is refused. The option states follow RFC 1143, so no answer loop can
+// start and a request is answered at most once per change of its state.
 class TelnetReader {
 public:
     // What a read stopped at, so that the caller can act before the bytes after it.
@@ -24,6 +24,7 @@ public:
         PromptEnd,        // IAC GA or IAC EOR: the text before it is a whole line
         CompressionStart, // IAC SB COMPRESS2 IAC SE: what follows is compressed
         ServerStatus,     // an MSSP subnegotiation has been read: serverStatus()
+        Gmcp,             // a GMCP message has been read: gmcpMessage()
     };
     struct Stop {
         std::size_t read; // bytes taken from the batch
@@ -43,6 +44,9 @@ public:
     bool serverEchoes() const;
     // The last MSSP variables the server sent on this connection.
     const ServerStatus& serverStatus() const { return m_serverStatus; }
+    // The last GMCP message; when it was too long to keep, only its package name.
+    std::string_view gmcpMessage() const { return m_gmcpMessage; }
+    bool gmcpTooLong() const { return m_gmcpTooLong; }
     // The transcript's size in characters: sent now and at every change while NAWS is on.
     void setWindowSize(std::uint16_t columns, std::uint16_t rows, std::string& replies);
     // A new connection: no option on, no sequence under way, the terminal as given.
@@ -71,6 +75,9 @@ private:
     int m_subOption = -1;
     std::string m_subData;
     bool m_subKept = false;
+    bool m_subTooLong = false; // a GMCP message past its cap: only its name is kept
+    std::string m_gmcpMessage;
+    bool m_gmcpTooLong = false;
     unsigned m_terminalTypesSent = 0;
     std::uint16_t m_columns = 80;
     std::uint16_t m_rows = 24;

@@ -15,6 +15,8 @@ struct TelnetTerminal {
     bool tls = false;          // the connection is encrypted
     bool screenReader = false; // "Leggi il testo in arrivo": the player listens
     bool compression = false;  // an inflater is at hand, so MCCP2 can be accepted
+    bool gmcp = false;         // a GMCP reader is at hand, so GMCP can be accepted
+    std::string version = {};  // the program's version, as GMCP's Core.Hello gives it
 };
 
 // The terminal types that TTYPE gives in turn, then "MTTS N" repeated (the MTTS

@@ -235,11 +235,11 @@ qreal ScreenView::wrapWidth() const {
 
 ScreenView::Row ScreenView::topRow() const {
     const auto line = static_cast<std::size_t>(verticalScrollBar()->value());
-    return {line, std::min(m_topPart, m_wrap->rowsOf(line) - 1)};
+    return m_wrap->rowOfLine(line, m_topPart);
 }
 
 ScreenView::Row ScreenView::endTopRow() const {
-    return {static_cast<std::size_t>(verticalScrollBar()->maximum()), m_endPart};
+    return m_wrap->rowOfLine(static_cast<std::size_t>(verticalScrollBar()->maximum()), m_endPart);
 }
 
 void ScreenView::keepTopText(std::size_t offset) {
@@ -250,8 +250,9 @@ void ScreenView::keepTopText(std::size_t offset) {
 void ScreenView::setTopRow(Row row) {
     m_topText.reset();
     row = std::min(row, endTopRow());
-    const bool partMoved = row.part != m_topPart;
-    m_topPart = row.part;
+    const std::size_t into = m_wrap->intoLine(row);
+    const bool partMoved = into != m_topPart;
+    m_topPart = into;
     m_settingTop = true;
     verticalScrollBar()->setValue(clampToInt(static_cast<long long>(row.line)));
     m_settingTop = false;
@@ -300,14 +301,12 @@ void ScreenView::updateScrollBars() {
     QScrollBar* vbar = verticalScrollBar();
     if (m_wrap) {
         const Row endTop = m_wrap->moved(m_wrap->lastRow(), 1 - visibleRows);
-        m_endPart = endTop.part;
+        m_endPart = m_wrap->intoLine(endTop);
         m_settingTop = true;
         vbar->setRange(0, clampToInt(static_cast<long long>(endTop.line)));
         m_settingTop = false;
         vbar->setPageStep(visibleRows);
         vbar->setSingleStep(1);
-        m_topPart =
-            std::min(m_topPart, m_wrap->rowsOf(static_cast<std::size_t>(vbar->value())) - 1);
         if (vbar->value() == vbar->maximum()) {
             m_topPart = std::min(m_topPart, m_endPart);
         }

@@ -196,6 +196,7 @@ private:
     mutable Utf16Offsets m_utf16;
     // Null unless wrapping is on, so that the view without it pays nothing for it.
     std::unique_ptr<WrappedRows> m_wrap;
+    // How far into their lines the top row and the top row at the end start, in bytes.
     std::size_t m_topPart = 0;
     std::size_t m_endPart = 0;
     // The view moves its own top: the scroll bar's new value keeps the part chosen.

@@ -233,5 +233,57 @@ TEST(SpeechReader, AMissingServiceIsOneStatusLineEachTimeItIsTurnedOn) {
     EXPECT_TRUE(missing.spoken.empty());
 }
 
+// A service found missing only after the reader took it to be there, while it started.
+struct FoundLate {
+    const char* name;
+    std::function<void(SpeechReader&, Screen&)> ask;
+    int statusLines;
+};
+
+class SpeechReaderFindsMissing : public testing::TestWithParam<FoundLate> {};
+
+TEST_P(SpeechReaderFindsMissing, AsIfItHadBeenMissingFromTheStart) {
+    test::RecordingSpeech speech;
+    Screen screen("x\r\n");
+    SpeechReader reader(screen, &speech);
+    GetParam().ask(reader, screen);
+    speech.turnOutMissing();
+    const std::size_t spoken = speech.spoken.size();
+    screen.append("dopo\r\n");
+    reader.announce("Colori ANSI, attivo");
+
+    const std::string line = "\r\n*** " + std::string(kSpeechMissingMessage) + "\r\n\r\n";
+    std::size_t count = 0;
+    for (std::size_t at = screen.text().find(line); at != std::string::npos;
+         at = screen.text().find(line, at + 1)) {
+        ++count;
+    }
+    EXPECT_EQ(count, static_cast<std::size_t>(GetParam().statusLines)) << screen.text();
+    EXPECT_EQ(speech.spoken.size(), spoken) << "spoken after the service was found missing";
+    EXPECT_EQ(speech.overlaps, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Asks, SpeechReaderFindsMissing,
+                         testing::Values(FoundLate{"ReadingTurnedOn",
+                                                   [](SpeechReader& reader, Screen& screen) {
+                                                       reader.setEnabled(true);
+                                                       screen.append("uno\r\ndue\r\n");
+                                                   },
+                                                   1},
+                                         FoundLate{"TextAskedByName",
+                                                   [](SpeechReader& reader, Screen& /*screen*/) {
+                                                       reader.speak("prima", TextEncoding::Utf8);
+                                                   },
+                                                   1},
+                                         FoundLate{"RuleAlertWhileReadingIsOff",
+                                                   [](SpeechReader& reader, Screen& /*screen*/) {
+                                                       reader.alert("riga\r\n", TextEncoding::Utf8,
+                                                                    {"avviso"});
+                                                   },
+                                                   0}),
+                         [](const testing::TestParamInfo<FoundLate>& info) {
+                             return info.param.name;
+                         });
+
 } // namespace
 } // namespace vesk

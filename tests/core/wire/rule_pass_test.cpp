@@ -1,5 +1,7 @@
 #include "core/wire/rule_pass.h"
 
+#include "support/fake_line_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,29 +10,7 @@
 namespace vesk {
 namespace {
 
-// Hides lines that hold "spam" and highlights "oro" in red.
-class SpamAndGold : public LineRules {
-public:
-    bool active() const override { return true; }
-    bool expandsCommands() const override { return false; }
-    void matchLine(std::string_view line, TextEncoding, LineVerdict& verdict) override {
-        seen.emplace_back(line);
-        verdict.hide = line.find("spam") != std::string_view::npos;
-        if (const auto at = line.find("oro"); at != std::string_view::npos) {
-            verdict.highlights.push_back({at, at + 3, kRed});
-        }
-    }
-    void batchShown() override {}
-    std::vector<std::string> expandCommand(std::string_view command) override {
-        return {std::string(command)};
-    }
-    std::vector<std::string> expandUnicodeCommand(std::string_view command) override {
-        return {std::string(command)};
-    }
-
-    static constexpr TermColour kRed = rgbColour(255, 0, 0);
-    std::vector<std::string> seen;
-};
+using SpamAndGold = FakeLineRules;
 
 struct PassCase {
     const char* what;
@@ -94,6 +74,14 @@ const PassCase kPassCases[] = {
      {{0, kRed}, {3, kBlue}, {7, kRed}, {10, kBlue}}},
 };
 
+void expectChanges(const AttributeChanges& changes, const AttributeChanges& expected) {
+    ASSERT_EQ(changes.size(), expected.size());
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        EXPECT_EQ(changes[i].offset, expected[i].offset) << i;
+        EXPECT_EQ(changes[i].attributesKey, expected[i].attributesKey) << i;
+    }
+}
+
 TEST(RulePassTest, HidesLinesAndDrawsHighlights) {
     for (const PassCase& c : kPassCases) {
         SCOPED_TRACE(c.what);
@@ -107,11 +95,7 @@ TEST(RulePassTest, HidesLinesAndDrawsHighlights) {
         EXPECT_EQ(hidden, c.hidden);
         EXPECT_EQ(coloured, !c.after.empty());
         if (coloured) {
-            ASSERT_EQ(changes.size(), c.after.size());
-            for (std::size_t i = 0; i < changes.size(); ++i) {
-                EXPECT_EQ(changes[i].offset, c.after[i].offset) << i;
-                EXPECT_EQ(changes[i].attributesKey, c.after[i].attributesKey) << i;
-            }
+            expectChanges(changes, c.after);
         }
     }
 }
@@ -123,6 +107,75 @@ TEST(RulePassTest, SeesEachLineOfTheBatchWithoutBlankOnes) {
     std::string hidden;
     applyLineRules(rules, batch, TextEncoding::Windows1252, changes, false, hidden, nullptr);
     EXPECT_EQ(rules.seen, (std::vector<std::string>{"uno", "due ", "mez"}));
+}
+
+struct StoredCase {
+    const char* what;
+    std::string shownStart; // the open line's text already on the screen
+    std::string text;
+    std::string shown;
+    std::string hidden;
+    AttributeChanges after; // empty: no colours needed
+    std::vector<std::string> seen;
+};
+
+const StoredCase kStoredCases[] = {
+    {"only ended lines, blank ones too",
+     "",
+     "uno\r\n\r\n  \r\nspam",
+     "uno\r\n\r\n  \r\nspam",
+     "",
+     {},
+     {"uno", "", "  "}},
+    {"the first line is matched with its start",
+     "ci",
+     "ao oro\r\nb",
+     "ao oro\r\nb",
+     "",
+     {{0, kPlain}, {3, kRed}, {6, kPlain}},
+     {"ciao oro"}},
+    {"a line begun on the screen stays; a whole one leaves",
+     "sp",
+     "am\r\nspam\r\nx",
+     "am\r\nx",
+     "spam\r\n",
+     {},
+     {"spam", "spam"}},
+    {"a highlight over the shown start is drawn on the new part",
+     "o",
+     "ro\r\n",
+     "ro\r\n",
+     "",
+     {{0, kRed}, {2, kPlain}},
+     {"oro"}},
+    {"a highlight all in the shown start draws nothing",
+     "oro",
+     " b\r\n",
+     " b\r\n",
+     "",
+     {},
+     {"oro b"}},
+};
+
+// In the standard format a line is a stored line: whole across reads, matched when its
+// end comes, and what is on the screen already stays as it is.
+TEST(RulePassTest, StoredLinesAreMatchedWholeOnceEnded) {
+    for (const StoredCase& c : kStoredCases) {
+        SCOPED_TRACE(c.what);
+        SpamAndGold rules;
+        std::string text = c.text;
+        AttributeChanges changes;
+        std::string hidden;
+        const bool coloured = applyStoredLineRules(
+            rules, text, c.shownStart, TextEncoding::Windows1252, changes, false, hidden, nullptr);
+        EXPECT_EQ(rules.seen, c.seen);
+        EXPECT_EQ(text, c.shown);
+        EXPECT_EQ(hidden, c.hidden);
+        EXPECT_EQ(coloured, !c.after.empty());
+        if (coloured) {
+            expectChanges(changes, c.after);
+        }
+    }
 }
 
 } // namespace

@@ -87,6 +87,29 @@ INSTANTIATE_TEST_SUITE_P(
                     LineEnds{"NothingButControls", "\x07\x08\r\0"s, "", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A long read is searched for controls many bytes at a time: each is found wherever it
+// falls, beside bytes of 0x7F and above, which are text.
+TEST_F(StandardFormatTest, ControlsAreFoundAnywhereInALongRead) {
+    const std::string text = "\xE8\x7F\xFF\x80 abc\xE0\xF9 defghij\x9C";
+    struct Control {
+        std::string sent;
+        std::string stored;
+        std::size_t bells;
+    };
+    const Control controls[] = {
+        {"\n", "\r\n", 0}, {"\r\n", "\r\n", 0}, {"\a", "", 1}, {"\r", "", 0}, {"\t", "\t", 0}};
+    for (const auto& [sent, stored, bells] : controls) {
+        for (std::size_t at = 0; at <= text.size(); ++at) {
+            m_screen.replace("x\r\n");
+            receive(text.substr(0, at) + sent + text.substr(at));
+            EXPECT_EQ(shown(), text.substr(0, at) + stored + text.substr(at))
+                << testing::PrintToString(sent) << " at " << at;
+            EXPECT_EQ(m_pipeline.takeBells(), bells)
+                << testing::PrintToString(sent) << " at " << at;
+        }
+    }
+}
+
 // A line the network cuts into many reads is one line in the transcript, found whole,
 // and read once by the link catcher and the auto-reply.
 TEST_F(StandardFormatTest, LineCutOverManyReadsIsStoredAndReadWhole) {

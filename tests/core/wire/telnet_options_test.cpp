@@ -1,3 +1,4 @@
+#include "core/wire/gmcp_message.h"
 #include "core/wire/telnet_codes.h"
 #include "core/wire/telnet_reader.h"
 #include "support/cuts.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vesk {
@@ -38,12 +40,22 @@ TelnetTerminal plain() {
 TelnetTerminal everything() {
     return {true, TextEncoding::Utf8, true, true, true};
 }
+TelnetTerminal withGmcp() {
+    TelnetTerminal terminal;
+    terminal.gmcp = true;
+    terminal.version = "1.2.3";
+    return terminal;
+}
+const std::string kGreeting =
+    sub(GMCP, R"(Core.Hello {"client":"VesK","version":"1.2.3"})") +
+    sub(GMCP, R"(Core.Supports.Set ["Char 1", "Char.Vitals 1", "Comm.Channel 1", "Room 1"])");
 
 struct Case {
     const char* name;
     TelnetTerminal terminal;
     std::string in;
-    // The text, with the events where they fell: {prompt}, {status}, {compressed}.
+    // The text, with the events where they fell: {prompt}, {status}, {compressed},
+    // {gmcp MESSAGE}.
     std::string text;
     std::string replies;
 };
@@ -53,8 +65,10 @@ struct Outcome {
     std::string replies;
 };
 
-std::string mark(TelnetReader::Event event) {
+std::string mark(TelnetReader::Event event, const TelnetReader& reader) {
     switch (event) {
+    case TelnetReader::Event::Gmcp:
+        return "{gmcp " + std::string(reader.gmcpMessage()) + "}";
     case TelnetReader::Event::PromptEnd:
         return "{prompt}";
     case TelnetReader::Event::ServerStatus:
@@ -75,7 +89,7 @@ Outcome readInPieces(const TelnetTerminal& terminal, const std::vector<std::stri
         while (!rest.empty()) {
             const auto stop = reader.readUntilEvent(rest, outcome.text, outcome.replies);
             rest.remove_prefix(stop.read);
-            outcome.text += mark(stop.event);
+            outcome.text += mark(stop.event, reader);
         }
     }
     return outcome;
@@ -144,6 +158,15 @@ INSTANTIATE_TEST_SUITE_P(
              IAC + WILL + MCCP2 + sub(MCCP2, "") + "a", "a", IAC + DONT + MCCP2},
         Case{"CompressionStartsAfterItsSubnegotiation", everything(),
              IAC + WILL + MCCP2 + "a" + sub(MCCP2, "") + "b", "a{compressed}b", IAC + DO + MCCP2},
+        Case{"GmcpGreetsOnceAndReadsEachMessage", withGmcp(),
+             IAC + WILL + GMCP + IAC + WILL + GMCP + "a" + sub(GMCP, R"(Char.Vitals {"hp":1})") +
+                 sub(GMCP, "Core.Ping") + sub(GMCP, "X " + IAC + IAC) + "b",
+             "a{gmcp Char.Vitals {\"hp\":1}}{gmcp Core.Ping}{gmcp X \xFF}b",
+             IAC + DO + GMCP + kGreeting},
+        Case{"GmcpBeforeAgreementPassedOver", withGmcp(), sub(GMCP, "Core.Ping") + "a", "a", ""},
+        Case{"GmcpAgainAfterWont", withGmcp(),
+             IAC + WILL + GMCP + IAC + WONT + GMCP + sub(GMCP, "A") + IAC + WILL + GMCP, "",
+             IAC + DO + GMCP + kGreeting + IAC + DONT + GMCP + IAC + DO + GMCP + kGreeting},
         Case{"OthersRefusedOnce", everything(),
              IAC + WILL + GMCP + IAC + WILL + GMCP + IAC + DO + "\x27" + IAC + DO + "\x27" + IAC +
                  DO + MSSP + IAC + DO + MCCP2 + IAC + DO + EOR_OPT,
@@ -168,6 +191,41 @@ TEST(TelnetReaderServerStatus, KeepsTheVariablesWithEveryValue) {
                   {"NAME", {"Il Gioco"}}, {"PORT", {"4000", "4001"}}, {"CODEBASE", {"\xFFx"}}}));
     reader.reset();
     EXPECT_TRUE(reader.serverStatus().variables().empty());
+}
+
+// Past its cap a message is skipped whole; only its name is kept, for the status line.
+TEST(TelnetReaderGmcp, KeepsOnlyTheNameOfAMessageOverOneMebibyte) {
+    for (const std::size_t size : {kGmcpMostRead, kGmcpMostRead + 1}) {
+        const std::string message = "Room.Info " + std::string(size - 10, 'x');
+        const std::string in = IAC + WILL + GMCP + sub(GMCP, message) + sub(GMCP, "Core.Ping");
+        for (const std::size_t cut : {std::size_t{0}, std::size_t{20}, in.size() / 2}) {
+            SCOPED_TRACE(testing::Message() << size << " bytes, cut at " << cut);
+            TelnetReader reader(withGmcp());
+            std::string text;
+            std::string replies;
+            std::string_view rest = in;
+            std::vector<std::pair<std::string, bool>> read;
+            std::size_t fed = 0;
+            for (const std::string_view piece : {rest.substr(0, cut), rest.substr(cut)}) {
+                std::string_view left = piece;
+                while (!left.empty()) {
+                    const auto stop = reader.readUntilEvent(left, text, replies);
+                    left.remove_prefix(stop.read);
+                    if (stop.event == TelnetReader::Event::Gmcp) {
+                        read.emplace_back(std::string(reader.gmcpMessage().substr(0, 20)),
+                                          reader.gmcpTooLong());
+                    }
+                }
+                fed += piece.size();
+            }
+            ASSERT_EQ(fed, in.size());
+            const bool tooLong = size > kGmcpMostRead;
+            EXPECT_EQ(read, (std::vector<std::pair<std::string, bool>>{
+                                {tooLong ? "Room.Info" : message.substr(0, 20), tooLong},
+                                {"Core.Ping", false}}));
+            EXPECT_EQ(text, "");
+        }
+    }
 }
 
 TEST(TelnetReaderWindowSize, IsSentOnlyWhileNawsIsOnAndEveryByte255Doubled) {

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/session/session.h"
+#include "gmcp/gmcp_messages.h"
+
+#include <QObject>
+
+#include <string>
+
+class QLabel;
+class QWidget;
+
+namespace vesk {
+
+// lblVITALI: the game's vitals (GMCP Char.Vitals, then Char.Status) as one line, "hp
+// 120/150, mp 40/80". Hidden until the first such message and again at a disconnection.
+class VitalsLine : public QObject, private GmcpObserver, private SessionObserver {
+    Q_OBJECT
+
+public:
+    VitalsLine(GmcpMessages& messages, Session& session, QWidget* parent);
+    ~VitalsLine() override;
+
+    QLabel* label() const { return m_label; }
+    // Whether the line is there to be shown.
+    bool present() const { return !m_spoken.empty(); }
+    // The line as spoken, UTF-8: "hp 120 su 150, mp 40 su 80".
+    const std::string& spoken() const { return m_spoken; }
+
+signals:
+    // The line appeared or went: the window lays itself out again.
+    void presenceChanged();
+
+private:
+    void gmcpMessage(std::string_view package, const nlohmann::ordered_json& value) override;
+    void connectedChanged(bool connected) override;
+    void update();
+
+    GmcpMessages& m_messages;
+    Session& m_session;
+    QLabel* m_label;
+    std::string m_spoken;
+};
+
+} // namespace vesk
