@@ -244,11 +244,17 @@ int measureTls(int runs, quint16 plainPort, quint16 tlsPort, const QSslCertifica
 }
 
 // The client in the standard format beside the client without it on the same flood, the
-// order turned every run; time, processor time and memory per byte received.
+// order turned every run; time, processor time and memory per byte of transcript.
 int measureStandardFormat(int runs, quint16 port, const QString& folder) {
     std::vector<double> wall;
     std::vector<double> cpu;
     std::vector<double> memory;
+    std::vector<double> contractBytes;
+    std::vector<double> standardBytes;
+    const auto perByte = [](const ClientFlood& flood) {
+        return static_cast<double>(flood.peakBytes - flood.baselineBytes) /
+               static_cast<double>(flood.transcriptBytes);
+    };
     std::printf("  run  contract s  contract cpu s  standard s  standard cpu s  standard/contract"
                 "  cpu ratio  memory standard/contract\n");
     for (int run = 0; run < runs; ++run) {
@@ -267,6 +273,8 @@ int measureStandardFormat(int runs, quint16 port, const QString& folder) {
         cpu.push_back(standard.cpuSeconds / contract.cpuSeconds);
         memory.push_back(static_cast<double>(standard.peakBytes - standard.baselineBytes) /
                          static_cast<double>(contract.peakBytes - contract.baselineBytes));
+        contractBytes.push_back(perByte(contract));
+        standardBytes.push_back(perByte(standard));
         std::printf("  %3d %11.3f %15.3f %11.3f %15.3f %18.2f %10.2f %25.2f\n", run + 1,
                     contract.seconds, contract.cpuSeconds, standard.seconds, standard.cpuSeconds,
                     wall.back(), cpu.back(), memory.back());
@@ -275,6 +283,8 @@ int measureStandardFormat(int runs, quint16 port, const QString& folder) {
     printRatio("client time, standard / contract", wall, kStandardRatioTarget);
     printRatio("client CPU, standard / contract", cpu);
     printRatio("memory, standard / contract", memory);
+    printRatio("memory per byte, contract", contractBytes);
+    printRatio("memory per byte, standard", standardBytes);
     return 0;
 }
 

@@ -9,6 +9,29 @@
 
 using namespace vesk;
 
+namespace {
+
+// PCRE2 called plainly through pcre2_match, without the shortcuts PcrePattern takes (its
+// compiled code called straight, a byte every match needs): the start of the first match,
+// or npos.
+std::size_t plainStart(const std::string& pattern, std::string_view line) {
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                                     PCRE2_UTF | PCRE2_UCP, &errorCode, &errorOffset, nullptr);
+    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+    pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+    const int result = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(line.data()), line.size(), 0,
+                                   PCRE2_NO_UTF_CHECK, data, nullptr);
+    const std::size_t start =
+        result >= 0 ? pcre2_get_ovector_pointer(data)[0] : std::string_view::npos;
+    pcre2_match_data_free(data);
+    pcre2_code_free(code);
+    return start;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input = fuzz::bytesOf(data, size);
     std::vector<std::string> patterns;
@@ -40,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto alone = std::get<PcrePattern>(PcrePattern::compile(patterns[i]));
         PatternMatch expected;
         const bool matches = alone.match(line, expected);
+        const std::size_t plain = plainStart(patterns[i], line);
+        FUZZ_CHECK(matches == (plain != std::string_view::npos));
+        FUZZ_CHECK(!matches || plain == expected.groups[0].begin);
         PatternMatch found;
         const bool twoStage = set.mayMatch(i) && set.confirm(i, line, found);
         if (matches != twoStage) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, builds and runs every test: the whole client, then the core again under
+# Installs, builds and runs every test: the whole client and two minutes of its soak,
+# then the core again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then built for Windows under Wine. Each
 # build has a folder of its own and treats warnings as errors; build/ keeps the start
 # command's default options.
@@ -15,6 +16,8 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TESTS
       -DVESK_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build-test
 ctest --test-dir build-test --output-on-failure --timeout 300 -j2
+# Two minutes of the soak: reconnects, resets, stalls and floods with nothing lost.
+VESK_BUILD_DIR=build-test tools/soak.sh 2
 # The install, the desktop entry, the AppStream data and the Debian package of that build.
 tools/check-package.sh build-test
 

@@ -40,17 +40,36 @@ void LiveRules::matchLine(std::string_view line, TextEncoding encoding, LineVerd
         if (firing.speech) {
             verdict.alerts.push_back(std::move(*firing.speech));
         }
-        for (std::string& command : firing.commands) {
-            m_pending.push_back({firing.rule, std::move(command)});
-        }
-        if (rule.script && m_parts.runScript) {
-            Pending& call = m_pending.emplace_back(
-                Pending{firing.rule, {}, true, m_scriptText.size(), m_outcome.line.size()});
-            call.firing.groupCount = firing.groupCount;
-            call.firing.groups = firing.groups;
-            m_scriptText += m_outcome.line;
-        }
+        queueActions(firing);
     }
+}
+
+void LiveRules::queueActions(RuleFiring& firing) {
+    for (std::string& command : firing.commands) {
+        m_pending.push_back({firing.rule, std::move(command)});
+    }
+    if (m_engine.book().rules[firing.rule].script && m_parts.runScript) {
+        Pending& call = m_pending.emplace_back(
+            Pending{firing.rule, {}, true, m_scriptText.size(), m_outcome.line.size()});
+        call.firing.groupCount = firing.groupCount;
+        call.firing.groups = firing.groups;
+        m_scriptText += m_outcome.line;
+    }
+}
+
+void LiveRules::matchGmcp(std::string_view package, std::string_view data,
+                          const MessageFields& fields) {
+    if (!readsGmcp()) {
+        return;
+    }
+    m_engine.matchGmcp(package, data, fields, m_world, m_outcome);
+    for (RuleFiring& firing : m_outcome.firings) {
+        if (firing.speech && m_parts.speak) {
+            m_parts.speak(*firing.speech);
+        }
+        queueActions(firing);
+    }
+    batchShown();
 }
 
 void LiveRules::batchShown() {

@@ -29,6 +29,8 @@ public:
         // False when it ran past its time, and the rule is switched off. None: no scripts.
         std::function<bool(std::string_view function, std::span<const std::string_view> args)>
             runScript = {};
+        // A GMCP rule's leggi, UTF-8. None: not spoken.
+        std::function<void(std::string_view text)> speak = {};
     };
     explicit LiveRules(Parts parts);
 
@@ -46,6 +48,10 @@ public:
     bool expandsCommands() const override { return m_enabled && !m_engine.book().aliases.empty(); }
     void matchLine(std::string_view line, TextEncoding encoding, LineVerdict& verdict) override;
     void batchShown() override;
+    // A GMCP message (its JSON and top-level fields UTF-8): the rules on its package fire,
+    // and what they send goes at once.
+    void matchGmcp(std::string_view package, std::string_view data, const MessageFields& fields);
+    bool readsGmcp() const { return m_enabled && m_engine.hasGmcpRules(); }
     std::vector<std::string> expandCommand(std::string_view command) override;
     std::vector<std::string> expandUnicodeCommand(std::string_view command) override {
         return expandUtf8(command);
@@ -72,6 +78,8 @@ private:
         std::size_t lineSize = 0;
         RuleFiring firing = {};
     };
+    // A firing's commands and script call, for when the batch is shown.
+    void queueActions(RuleFiring& firing);
     void runScript(const Pending& call, std::string_view text);
     std::vector<Pending> m_pending;
     // The lines of the pending script calls, one after the other: one buffer a batch.

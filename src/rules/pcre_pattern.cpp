@@ -4,6 +4,13 @@
 #include <cstdint>
 
 namespace vesk {
+namespace {
+
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+} // namespace
 
 std::variant<PcrePattern, PatternError> PcrePattern::compile(std::string_view pattern) {
     int errorCode = 0;
@@ -20,7 +27,16 @@ std::variant<PcrePattern, PatternError> PcrePattern::compile(std::string_view pa
                                         static_cast<std::size_t>(std::max(length, 0)))};
     }
     // Without JIT (a machine PCRE2 has no compiler for) the interpreter matches alike.
-    pcre2_jit_compile(compiled.m_code.get(), PCRE2_JIT_COMPLETE);
+    compiled.m_jit = pcre2_jit_compile(compiled.m_code.get(), PCRE2_JIT_COMPLETE) == 0;
+    // A byte that every match holds lets a line without it be refused without calling
+    // PCRE2: only an ASCII byte with no case, which no caseless matching can stand in for.
+    std::uint32_t hasLast = 0;
+    std::uint32_t last = 0;
+    pcre2_pattern_info(compiled.m_code.get(), PCRE2_INFO_LASTCODETYPE, &hasLast);
+    pcre2_pattern_info(compiled.m_code.get(), PCRE2_INFO_LASTCODEUNIT, &last);
+    if (hasLast == 1 && last < 0x80 && !isAsciiLetter(static_cast<char>(last))) {
+        compiled.m_requiredByte = static_cast<char>(last);
+    }
     std::uint32_t groups = 0;
     pcre2_pattern_info(compiled.m_code.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
     compiled.m_groups = std::min<std::size_t>(groups, PatternMatch{}.groups.size() - 1);
@@ -29,8 +45,16 @@ std::variant<PcrePattern, PatternError> PcrePattern::compile(std::string_view pa
 }
 
 bool PcrePattern::match(std::string_view line, PatternMatch& found) const {
-    const int result = pcre2_match(m_code.get(), reinterpret_cast<PCRE2_SPTR>(line.data()),
-                                   line.size(), 0, PCRE2_NO_UTF_CHECK, m_matchData.get(), nullptr);
+    if (m_requiredByte && line.find(*m_requiredByte) == std::string_view::npos) {
+        return false;
+    }
+    const auto subject = reinterpret_cast<PCRE2_SPTR>(line.data());
+    // The compiled code called straight, without pcre2_match's checks of its arguments:
+    // a flood calls this for every line and every pattern PCRE2 alone takes.
+    const int result = m_jit ? pcre2_jit_match(m_code.get(), subject, line.size(), 0,
+                                               PCRE2_NO_UTF_CHECK, m_matchData.get(), nullptr)
+                             : pcre2_match(m_code.get(), subject, line.size(), 0,
+                                           PCRE2_NO_UTF_CHECK, m_matchData.get(), nullptr);
     // 0: matched, with more groups than the ten kept.
     if (result < 0) {
         return false;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -52,6 +53,8 @@ private:
     std::unique_ptr<pcre2_code, CodeDeleter> m_code;
     std::unique_ptr<pcre2_match_data, MatchDataDeleter> m_matchData;
     std::size_t m_groups = 0;
+    bool m_jit = false;
+    std::optional<char> m_requiredByte;
 };
 
 } // namespace vesk

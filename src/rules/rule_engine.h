@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct RuleFiring {
     std::size_t matchBegin = 0; // the matched text, in bytes of LineOutcome::line
     std::size_t matchEnd = 0;
 };
+
+// A GMCP message's top-level fields as text (a string as it is, a number as written), in
+// the order sent, UTF-8.
+using MessageFields = std::vector<std::pair<std::string, std::string>>;
 
 struct LineOutcome {
     // The line as it was matched: the caller's, or a well-formed copy of it.
@@ -68,6 +73,13 @@ public:
     void matchLine(std::string_view line, std::optional<std::string_view> world,
                    LineOutcome& outcome);
 
+    // Every rule whose gmcp names the package (compared without regard to case, as GMCP
+    // names are) fires, in file order, until one that stops the others; %{campo} in its
+    // texts takes a field, %0 the message's JSON. Such rules never match a line.
+    void matchGmcp(std::string_view package, std::string_view data, const MessageFields& fields,
+                   std::optional<std::string_view> world, LineOutcome& outcome);
+    bool hasGmcpRules() const { return m_hasGmcpRules; }
+
     // Time spent on lines, for the test bench: the shared scan, and each rule's confirming.
     struct Timings {
         std::chrono::nanoseconds scan{};
@@ -92,6 +104,8 @@ private:
         return rule.active && (!rule.world || !world || *rule.world == *world);
     }
     bool confirm(std::size_t rule, std::string_view line);
+    void addFiring(std::size_t index, std::string_view line, const MessageFields* fields,
+                   LineOutcome& outcome);
     bool expandInto(std::string_view command, std::optional<std::string_view> world,
                     std::size_t depth, AliasExpansion& expansion);
 
@@ -99,6 +113,7 @@ private:
     PatternSet m_rulePatterns;
     PatternSet m_aliasPatterns;
     std::vector<unsigned> m_pcreOnlyRules; // file order
+    bool m_hasGmcpRules = false;
     Timings* m_timings = nullptr;
     std::vector<std::uint8_t> m_suspended;
     // Reused from line to line.

@@ -48,10 +48,12 @@ std::size_t wellFormedUtf8At(std::string_view text, std::size_t at) {
 }
 
 std::string_view wellFormedUtf8(std::string_view text, std::string& scratch) {
+    // Runs of ASCII are skipped whole: most text has a few accented letters at most.
     std::size_t at = asciiPrefix(text);
     std::size_t size = 0;
     while (at < text.size() && (size = wellFormedUtf8At(text, at)) != 0) {
         at += size;
+        at += asciiPrefix(text.substr(at));
     }
     if (at == text.size()) {
         return text;

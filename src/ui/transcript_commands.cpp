@@ -2,6 +2,7 @@
 
 #include "qt_text/encoded_text.h"
 #include "qt_text/installed_fonts.h"
+#include "ui/free_memory.h"
 
 #include <fstream>
 #include <string>
@@ -59,6 +60,7 @@ void TranscriptCommands::SaveText(const Screen& screen) {
 void TranscriptCommands::ClearScreen() {
     m_session.clearScreen();
     m_screenView.ColorScreen();
+    returnFreeMemory();
 }
 
 void TranscriptCommands::ChooseScreenFont() {

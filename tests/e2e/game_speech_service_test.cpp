@@ -35,9 +35,11 @@ constexpr qint64 kLongestTurnMs = 1000;
 
 struct SpeechOption {
     const char* name;
-    // The menu item that turns it on, or else the command whose answer sets it off.
+    // The menu item that turns it on, or else the command whose answer sets it off, or
+    // else the keys that ask for it.
     const char* item;
     const char* command;
+    QKeyCombination keys;
     // Whether the missing service is then told in a status line.
     bool told;
 };
@@ -76,8 +78,12 @@ TEST_P(UnreachableSpeechTest, TurningOnNeverHoldsTheWindow) {
     LoopWatch watch;
     if (GetParam().item != nullptr) {
         child<QAction>(GetParam().item)->trigger();
-    } else {
+    } else if (GetParam().command != nullptr) {
         type(QString::fromUtf8(GetParam().command));
+    } else {
+        window().activateWindow();
+        ASSERT_TRUE(waitUntil([this] { return QApplication::activeWindow() == &window(); }));
+        QTest::keyClick(&window(), GetParam().keys.key(), GetParam().keys.keyboardModifiers());
     }
     ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(spawnedMark()); }))
         << "the speech service was never asked for";
@@ -94,9 +100,11 @@ TEST_P(UnreachableSpeechTest, TurningOnNeverHoldsTheWindow) {
 INSTANTIATE_TEST_SUITE_P(
     Options, UnreachableSpeechTest,
     testing::Values(
-        SpeechOption{"ReadingAloud", "menu_strumenti_leggi", nullptr, true},
+        SpeechOption{"ReadingAloud", "menu_strumenti_leggi", nullptr, {}, true},
         // A rule speaks while reading aloud is off, and says nothing of a missing voice.
-        SpeechOption{"RuleAlert", nullptr, "zzz", false}),
+        SpeechOption{"RuleAlert", nullptr, "zzz", {}, false},
+        // The game's vitals, asked for by name as the channels' messages are.
+        SpeechOption{"Vitals", nullptr, nullptr, Qt::CTRL | Qt::SHIFT | Qt::Key_P, true}),
     [](const testing::TestParamInfo<SpeechOption>& info) { return info.param.name; });
 
 } // namespace

@@ -53,6 +53,36 @@ TEST_F(LiveRulesScriptTest, CallsTheFunctionAfterTheRulesOtherActionsInFileOrder
                            "conta(Niccolò uccide il lupo,Niccolò,il lupo)", "invia dopo"}));
 }
 
+// A GMCP rule sends and calls at once, as no line is waiting to be shown; switched off,
+// the rules read no message.
+TEST_F(LiveRulesScriptTest, GmcpRulesActAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(load("[[regola]]\nnome = 'a'\ngmcp = 'Char.Vitals'\n"
+                                 "invia = ['bevi %{hp}']\nesegui = 'conta'\n"));
+    EXPECT_TRUE(rules.readsGmcp());
+    rules.matchGmcp("Char.Vitals", R"({"hp":9})", {{"hp", "9"}});
+    EXPECT_EQ(done, (Lines{"invia bevi 9", R"(conta({"hp":9}))"}));
+    rules.setEnabled(false);
+    EXPECT_FALSE(rules.readsGmcp());
+    rules.matchGmcp("Char.Vitals", R"({"hp":9})", {{"hp", "9"}});
+    EXPECT_EQ(done.size(), 2U);
+}
+
+TEST(LiveRulesGmcp, SpeaksTheLeggiOfAGmcpRule) {
+    SteadyClock clock;
+    Lines spoken;
+    LiveRules rules{{clock,
+                     [](std::string_view) {},
+                     [](std::string_view) {},
+                     {},
+                     [&](std::string_view text) { spoken.emplace_back(text); }}};
+    auto engine = RuleEngine::load("[[regola]]\nnome = 'a'\ngmcp = 'Char.Vitals'\n"
+                                   "leggi = 'hp %{hp}'\n");
+    ASSERT_TRUE(std::holds_alternative<RuleEngine>(engine));
+    rules.setEngine(std::move(std::get<RuleEngine>(engine)));
+    rules.matchGmcp("Char.Vitals", R"({"hp":9})", {{"hp", "9"}});
+    EXPECT_EQ(spoken, Lines{"hp 9"});
+}
+
 TEST_F(LiveRulesScriptTest, AFunctionPastItsTimeSwitchesItsRuleOff) {
     ASSERT_NO_FATAL_FAILURE(load("[[regola]]\nnome = 'a'\ncerca = 'x'\ninvia = ['uno']\n"
                                  "esegui = 'gira'\n"
