@@ -25,17 +25,22 @@ void LiveRules::matchLine(std::string_view line, TextEncoding encoding, LineVerd
     }
     m_engine.matchLine(cp1252 ? std::string_view(m_utf8Line) : line, m_world, m_outcome);
     const std::vector<Rule>& rules = m_engine.book().rules;
+    // The engine's offsets are in its UTF-8 line; a Windows-1252 line has one byte a
+    // character (so an ASCII line has the engine's offsets), and a UTF-8 line from the
+    // decoder is the engine's own.
+    const bool countCharacters = cp1252 && m_outcome.line.size() != line.size();
     for (RuleFiring& firing : m_outcome.firings) {
         const Rule& rule = rules[firing.rule];
         verdict.hide = verdict.hide || rule.hide;
         if (rule.highlight) {
-            // The engine's offsets are in its UTF-8 line; a Windows-1252 line has one
-            // byte a character, and a UTF-8 line from the decoder is the engine's own.
-            const auto offset = [&](std::size_t at) {
-                return cp1252 ? utf8Characters(m_outcome.line.substr(0, at)) : at;
-            };
-            verdict.highlights.push_back(
-                {offset(firing.matchBegin), offset(firing.matchEnd), *rule.highlight});
+            std::size_t begin = firing.matchBegin;
+            std::size_t end = firing.matchEnd;
+            if (countCharacters) {
+                begin = utf8Characters(m_outcome.line.substr(0, firing.matchBegin));
+                end = begin + utf8Characters(m_outcome.line.substr(
+                                  firing.matchBegin, firing.matchEnd - firing.matchBegin));
+            }
+            verdict.highlights.push_back({begin, end, *rule.highlight});
         }
         if (firing.speech) {
             verdict.alerts.push_back(std::move(*firing.speech));
