@@ -45,12 +45,20 @@ void LiveRules::matchLine(std::string_view line, TextEncoding encoding, LineVerd
         if (firing.speech) {
             verdict.alerts.push_back(std::move(*firing.speech));
         }
-        for (std::string& command : firing.commands) {
-            m_pending.push_back({firing.rule, std::move(command), {}});
-        }
-        if (rule.script && m_parts.runScript) {
-            m_pending.push_back({firing.rule, {}, std::move(firing.scriptArgs), true});
-        }
+        queueActions(firing);
+    }
+}
+
+void LiveRules::queueActions(RuleFiring& firing) {
+    for (std::string& command : firing.commands) {
+        m_pending.push_back({firing.rule, std::move(command)});
+    }
+    if (m_engine.book().rules[firing.rule].script && m_parts.runScript) {
+        Pending& call = m_pending.emplace_back(
+            Pending{firing.rule, {}, true, m_scriptText.size(), m_outcome.line.size()});
+        call.firing.groupCount = firing.groupCount;
+        call.firing.groups = firing.groups;
+        m_scriptText += m_outcome.line;
     }
 }
 
@@ -61,16 +69,10 @@ void LiveRules::matchGmcp(std::string_view package, std::string_view data,
     }
     m_engine.matchGmcp(package, data, fields, m_world, m_outcome);
     for (RuleFiring& firing : m_outcome.firings) {
-        const Rule& rule = m_engine.book().rules[firing.rule];
         if (firing.speech && m_parts.speak) {
             m_parts.speak(*firing.speech);
         }
-        for (std::string& command : firing.commands) {
-            m_pending.push_back({firing.rule, std::move(command), {}});
-        }
-        if (rule.script && m_parts.runScript) {
-            m_pending.push_back({firing.rule, {}, std::move(firing.scriptArgs), true});
-        }
+        queueActions(firing);
     }
     batchShown();
 }
@@ -79,12 +81,14 @@ void LiveRules::batchShown() {
     // Taken first: sending may bring new lines in tests that answer at once.
     std::vector<Pending> pending = std::move(m_pending);
     m_pending.clear();
-    for (Pending& command : pending) {
+    const std::string text = std::move(m_scriptText);
+    m_scriptText.clear();
+    for (const Pending& command : pending) {
         if (m_engine.suspended(command.rule)) {
             continue;
         }
         if (command.callsScript) {
-            runScript(command);
+            runScript(command, text);
             continue;
         }
         const auto verdict =
@@ -103,9 +107,24 @@ void LiveRules::batchShown() {
     }
 }
 
-void LiveRules::runScript(Pending& call) {
-    std::vector<std::string_view> args(call.scriptArgs.begin(), call.scriptArgs.end());
-    if (!m_parts.runScript(*m_engine.book().rules[call.rule].script, args)) {
+void LiveRules::sendFromScript(std::string_view command) {
+    const auto verdict = m_guard.admitScript();
+    if (verdict.status) {
+        m_parts.status(*verdict.status);
+    }
+    if (verdict.send) {
+        for (const std::string& expanded : expandUtf8(command)) {
+            m_parts.send(cp1252FromUtf8(expanded));
+        }
+    }
+}
+
+void LiveRules::runScript(const Pending& call, std::string_view text) {
+    ScriptArgs args;
+    const std::size_t given =
+        scriptArgs(call.firing, text.substr(call.lineAt, call.lineSize), args);
+    if (!m_parts.runScript(*m_engine.book().rules[call.rule].script,
+                           std::span(args.data(), given))) {
         m_engine.suspend(call.rule);
     }
 }
