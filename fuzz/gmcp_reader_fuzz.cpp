@@ -2,6 +2,7 @@
 #include "fuzz_support.h"
 #include "gmcp/gmcp_fields.h"
 #include "gmcp/gmcp_messages.h"
+#include "gmcp/top_level_fields.h"
 #include "support/fake_clipboard.h"
 
 #include <string>
@@ -13,18 +14,26 @@ using namespace vesk::fuzz;
 // Input: one byte that chooses the cut points, then the game's bytes after it agreed to
 // GMCP. However the bytes are cut, the same messages are read; each one read writes back
 // as JSON that reads as itself, the vitals line is made from it, and at most one status
-// line tells of the skipped ones. The bytes are also read whole as one message's JSON.
+// line tells of the skipped ones; the top-level fields agree with the value. The bytes are also
+// read whole as one message's JSON.
 
 namespace {
 
 class Recorder : public GmcpObserver {
 public:
-    void gmcpMessage(std::string_view package, const nlohmann::ordered_json& value) override {
+    void gmcpMessage(std::string_view package, std::string_view data,
+                     const nlohmann::ordered_json& value) override {
         const std::string dumped = value.dump();
         FUZZ_CHECK(nlohmann::ordered_json::parse(dumped) == value);
         const auto fields = vitalsFields(value);
         FUZZ_CHECK(vitalsLine(fields).size() <= spokenVitals(fields).size());
         (void)fieldText(value, "text");
+        // The rules' view of the fields agrees with the value read.
+        for (const auto& [name, text] : topLevelFields(data)) {
+            FUZZ_CHECK(value.is_object() && value.contains(name));
+            const auto& field = value[name];
+            FUZZ_CHECK(!field.is_string() || field.get<std::string>() == text);
+        }
         read.push_back(std::string(package) + ' ' + dumped);
     }
     std::vector<std::string> read;

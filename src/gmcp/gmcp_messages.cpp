@@ -63,7 +63,7 @@ bool GmcpMessages::read(std::string_view package, std::string_view data) {
     }
     const nlohmann::ordered_json unkept = kept == nullptr ? std::move(value) : nullptr;
     for (GmcpObserver* observer : m_observers) {
-        observer->gmcpMessage(package, kept != nullptr ? *kept : unkept);
+        observer->gmcpMessage(package, data, kept != nullptr ? *kept : unkept);
     }
     return true;
 }

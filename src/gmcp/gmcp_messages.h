@@ -15,9 +15,10 @@ namespace vesk {
 class GmcpObserver {
 public:
     virtual ~GmcpObserver() = default;
-    // value: the message's JSON in the order the game sent its fields; null when it had
-    // none.
-    virtual void gmcpMessage(std::string_view package, const nlohmann::ordered_json& value) = 0;
+    // data: the message's JSON as the game sent it; value: the same read, its fields in the
+    // order sent, null when it had none.
+    virtual void gmcpMessage(std::string_view package, std::string_view data,
+                             const nlohmann::ordered_json& value) = 0;
 };
 
 // The GMCP reader: each message's JSON read and handed to the observers, and the last

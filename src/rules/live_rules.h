@@ -29,6 +29,8 @@ public:
         // False when it ran past its time, and the rule is switched off. None: no scripts.
         std::function<bool(std::string_view function, std::span<const std::string_view> args)>
             runScript = {};
+        // A GMCP rule's leggi, UTF-8. None: not spoken.
+        std::function<void(std::string_view text)> speak = {};
     };
     explicit LiveRules(Parts parts);
 
@@ -46,10 +48,18 @@ public:
     bool expandsCommands() const override { return m_enabled && !m_engine.book().aliases.empty(); }
     void matchLine(std::string_view line, TextEncoding encoding, LineVerdict& verdict) override;
     void batchShown() override;
+    // A GMCP message (its JSON and top-level fields UTF-8): the rules on its package fire,
+    // and what they send goes at once.
+    void matchGmcp(std::string_view package, std::string_view data, const MessageFields& fields);
+    bool readsGmcp() const { return m_enabled && m_engine.hasGmcpRules(); }
     std::vector<std::string> expandCommand(std::string_view command) override;
     std::vector<std::string> expandUnicodeCommand(std::string_view command) override {
         return expandUtf8(command);
     }
+
+    // A command a script sends (UTF-8): through the aliases as a rule's, and within the
+    // commands a second that rules and scripts share; past them it is dropped.
+    void sendFromScript(std::string_view command);
 
 private:
     std::vector<std::string> expandUtf8(std::string_view command);
@@ -61,15 +71,23 @@ private:
     std::string m_world;
     LineOutcome m_outcome;
     std::string m_utf8Line;
-    // What the rules' firings leave for when the batch is shown, in their order.
+    // What the rules' firings leave for when the batch is shown, in their order: a
+    // command (UTF-8), or a call of the rule's esegui with its firing.
     struct Pending {
         std::size_t rule;
-        std::string command;                 // UTF-8, unless it calls the script
-        std::vector<std::string> scriptArgs; // for the rule's esegui
+        std::string command;
         bool callsScript = false;
+        // Where the call's line is in the batch's script text; its groups are in the line.
+        std::size_t lineAt = 0;
+        std::size_t lineSize = 0;
+        RuleFiring firing = {};
     };
-    void runScript(Pending& call);
+    // A firing's commands and script call, for when the batch is shown.
+    void queueActions(RuleFiring& firing);
+    void runScript(const Pending& call, std::string_view text);
     std::vector<Pending> m_pending;
+    // The lines of the pending script calls, one after the other: one buffer a batch.
+    std::string m_scriptText;
 };
 
 } // namespace vesk

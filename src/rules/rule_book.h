@@ -21,14 +21,16 @@ struct Rule {
     std::string pattern;                 // cerca, PCRE2 syntax
     FilePosition patternAt;              // where cerca's text begins, for its errors
     bool patternIsLiteral = false;       // a one-line '...' string: columns map one to one
-    std::vector<std::string> commands;   // invia, with %0..%9 and %%
-    std::optional<std::string> speech;   // leggi, with %0..%9 and %%
+    std::vector<std::string> commands;   // invia, with %0..%9, %{campo} and %%
+    std::optional<std::string> speech;   // leggi, with %0..%9, %{campo} and %%
     std::optional<TermColour> highlight; // evidenzia, an RGB colour
     bool hide = false;                   // nascondi
     bool stop = false;                   // ferma
     std::optional<std::string> world;    // mondo
     std::optional<std::string> script;   // esegui: a global function of the scripts
-    bool active = true;                  // attiva
+    // gmcp: the GMCP package whose messages fire the rule, instead of a line matching cerca.
+    std::optional<std::string> gmcp;
+    bool active = true; // attiva
 };
 
 struct RuleBook {

@@ -12,7 +12,8 @@ std::vector<std::string> patternsOf(const std::vector<Rule>& rules) {
     std::vector<std::string> patterns;
     patterns.reserve(rules.size());
     for (const Rule& rule : rules) {
-        patterns.push_back(rule.pattern);
+        // A class that takes no character: a rule on GMCP never matches a line.
+        patterns.push_back(rule.gmcp ? R"([^\s\S])" : rule.pattern);
     }
     return patterns;
 }
@@ -29,6 +30,14 @@ RuleFileError patternError(const Rule& rule, const PatternError& error) {
     }
     return {rule.patternAt, "espressione non valida in \"" + rule.name + "\" (al carattere " +
                                 std::to_string(characters + 1) + "): " + error.message};
+}
+
+// GMCP's package names are compared without regard to case.
+bool sameLetters(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+        return lower(x) == lower(y);
+    });
 }
 
 } // namespace
@@ -51,7 +60,9 @@ std::variant<RuleEngine, RuleFileError> RuleEngine::load(std::string_view fileTe
     engine.m_rulePatterns = std::move(std::get<PatternSet>(rules));
     engine.m_aliasPatterns = std::move(std::get<PatternSet>(aliases));
     for (std::size_t i = 0; i < engine.m_book.rules.size(); ++i) {
-        if (engine.m_rulePatterns.mode(i) == PrefilterMode::None) {
+        if (engine.m_book.rules[i].gmcp) {
+            engine.m_hasGmcpRules = true;
+        } else if (engine.m_rulePatterns.mode(i) == PrefilterMode::None) {
             engine.m_pcreOnlyRules.push_back(static_cast<unsigned>(i));
         }
     }
@@ -91,31 +102,61 @@ void RuleEngine::matchLine(std::string_view line, std::optional<std::string_view
     std::sort(m_candidates.begin(), m_candidates.end());
     for (const unsigned index : m_candidates) {
         const Rule& rule = m_book.rules[index];
-        if (!appliesIn(rule, world) || m_suspended[index] != 0 || !confirm(index, line)) {
+        if (rule.gmcp || !appliesIn(rule, world) || m_suspended[index] != 0 ||
+            !confirm(index, line)) {
             continue;
         }
-        RuleFiring& firing = outcome.firings.emplace_back();
-        firing.rule = index;
-        firing.matchBegin = m_match.groups[0].begin;
-        firing.matchEnd = std::max(m_match.groups[0].begin, m_match.groups[0].end);
-        firing.commands.reserve(rule.commands.size());
-        for (const std::string& command : rule.commands) {
-            firing.commands.push_back(fillRuleText(command, line, m_match));
-        }
-        if (rule.speech) {
-            firing.speech = fillRuleText(*rule.speech, line, m_match);
-        }
-        if (rule.script) {
-            firing.scriptArgs.emplace_back(line);
-            for (std::size_t group = 1; group <= m_rulePatterns.groups(index); ++group) {
-                firing.scriptArgs.emplace_back(groupText(line, m_match, group));
-            }
-        }
-        outcome.hidden = outcome.hidden || rule.hide;
+        addFiring(index, line, nullptr, outcome);
         if (rule.stop) {
             break;
         }
     }
+}
+
+void RuleEngine::matchGmcp(std::string_view package, std::string_view data,
+                           const MessageFields& fields, std::optional<std::string_view> world,
+                           LineOutcome& outcome) {
+    outcome.firings.clear();
+    outcome.hidden = false;
+    outcome.line = data;
+    if (!m_hasGmcpRules) {
+        return;
+    }
+    // Nothing was matched: %1 to %9 stay empty.
+    m_match = PatternMatch();
+    for (std::size_t index = 0; index < m_book.rules.size(); ++index) {
+        const Rule& rule = m_book.rules[index];
+        if (!rule.gmcp || !sameLetters(*rule.gmcp, package) || !appliesIn(rule, world) ||
+            m_suspended[index] != 0) {
+            continue;
+        }
+        addFiring(index, data, &fields, outcome);
+        if (rule.stop) {
+            break;
+        }
+    }
+}
+
+void RuleEngine::addFiring(std::size_t index, std::string_view line, const MessageFields* fields,
+                           LineOutcome& outcome) {
+    const Rule& rule = m_book.rules[index];
+    RuleFiring& firing = outcome.firings.emplace_back();
+    firing.rule = index;
+    firing.matchBegin = m_match.groups[0].set() ? m_match.groups[0].begin : 0;
+    firing.matchEnd =
+        m_match.groups[0].set() ? std::max(m_match.groups[0].begin, m_match.groups[0].end) : 0;
+    firing.commands.reserve(rule.commands.size());
+    for (const std::string& command : rule.commands) {
+        firing.commands.push_back(fillRuleText(command, line, m_match, fields));
+    }
+    if (rule.speech) {
+        firing.speech = fillRuleText(*rule.speech, line, m_match, fields);
+    }
+    if (rule.script) {
+        firing.groupCount = m_rulePatterns.groups(index);
+        firing.groups = m_match.groups;
+    }
+    outcome.hidden = outcome.hidden || rule.hide;
 }
 
 bool RuleEngine::confirm(std::size_t rule, std::string_view line) {
@@ -126,6 +167,16 @@ bool RuleEngine::confirm(std::size_t rule, std::string_view line) {
     const bool matched = m_rulePatterns.confirm(rule, line, m_match);
     m_timings->perRule[rule] += std::chrono::steady_clock::now() - start;
     return matched;
+}
+
+std::size_t scriptArgs(const RuleFiring& firing, std::string_view line, ScriptArgs& args) {
+    PatternMatch found;
+    found.groups = firing.groups;
+    args[0] = line;
+    for (std::size_t group = 1; group <= firing.groupCount; ++group) {
+        args[group] = groupText(line, found, group);
+    }
+    return firing.groupCount + 1;
 }
 
 AliasExpansion RuleEngine::expandAliases(std::string_view command,

@@ -4,11 +4,13 @@
 #include "rules/rule_book.h"
 #include "rules/rule_file.h"
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -19,11 +21,16 @@ struct RuleFiring {
     std::size_t rule = 0; // index in the book's rules
     std::vector<std::string> commands;
     std::optional<std::string> speech;
-    // For a rule with esegui: the line, then each of the pattern's groups ("" when unset).
-    std::vector<std::string> scriptArgs;
+    // For a rule with esegui: how many groups its pattern has, and where they matched.
+    std::size_t groupCount = 0;
+    std::array<PatternMatch::Range, 10> groups{};
     std::size_t matchBegin = 0; // the matched text, in bytes of LineOutcome::line
     std::size_t matchEnd = 0;
 };
+
+// A GMCP message's top-level fields as text (a string as it is, a number as written), in
+// the order sent, UTF-8.
+using MessageFields = std::vector<std::pair<std::string, std::string>>;
 
 struct LineOutcome {
     // The line as it was matched: the caller's, or a well-formed copy of it.
@@ -31,6 +38,11 @@ struct LineOutcome {
     std::vector<RuleFiring> firings; // file order
     bool hidden = false;
 };
+
+// What a rule's esegui is called with: the line, then each of the pattern's groups (""
+// when unset); returns how many of `args` it set. `line` is LineOutcome::line.
+using ScriptArgs = std::array<std::string_view, 10>;
+std::size_t scriptArgs(const RuleFiring& firing, std::string_view line, ScriptArgs& args);
 
 // What a command turns into through the aliases.
 struct AliasExpansion {
@@ -61,6 +73,13 @@ public:
     void matchLine(std::string_view line, std::optional<std::string_view> world,
                    LineOutcome& outcome);
 
+    // Every rule whose gmcp names the package (compared without regard to case, as GMCP
+    // names are) fires, in file order, until one that stops the others; %{campo} in its
+    // texts takes a field, %0 the message's JSON. Such rules never match a line.
+    void matchGmcp(std::string_view package, std::string_view data, const MessageFields& fields,
+                   std::optional<std::string_view> world, LineOutcome& outcome);
+    bool hasGmcpRules() const { return m_hasGmcpRules; }
+
     // Time spent on lines, for the test bench: the shared scan, and each rule's confirming.
     struct Timings {
         std::chrono::nanoseconds scan{};
@@ -85,6 +104,8 @@ private:
         return rule.active && (!rule.world || !world || *rule.world == *world);
     }
     bool confirm(std::size_t rule, std::string_view line);
+    void addFiring(std::size_t index, std::string_view line, const MessageFields* fields,
+                   LineOutcome& outcome);
     bool expandInto(std::string_view command, std::optional<std::string_view> world,
                     std::size_t depth, AliasExpansion& expansion);
 
@@ -92,6 +113,7 @@ private:
     PatternSet m_rulePatterns;
     PatternSet m_aliasPatterns;
     std::vector<unsigned> m_pcreOnlyRules; // file order
+    bool m_hasGmcpRules = false;
     Timings* m_timings = nullptr;
     std::vector<std::uint8_t> m_suspended;
     // Reused from line to line.

@@ -169,6 +169,16 @@ constexpr std::array kRuleKeys{
                 rule.script = std::move(name);
                 return std::nullopt;
             }},
+    RuleKey{"gmcp", kRuleSection,
+            [](const toml::node& node, std::string_view key, Rule& rule) -> KeyError {
+                std::string package;
+                if (auto error = readText(node, key, package); error || package.empty()) {
+                    return quoted(key) + " vuole il nome di un messaggio GMCP, come " +
+                           "\"Comm.Channel.Text\"";
+                }
+                rule.gmcp = std::move(package);
+                return std::nullopt;
+            }},
     RuleKey{"attiva", kRuleSection | kAliasSection,
             [](const toml::node& node, std::string_view key, Rule& rule) {
                 return readFlag(node, key, rule.active);
@@ -202,14 +212,23 @@ std::optional<RuleFileError> readTable(std::string_view fileText, const toml::ta
             return RuleFileError{positionOf(node.source()), std::move(*error)};
         }
     }
+    // A rule fires on a GMCP message or on a line, never on both.
+    const bool onGmcp = section == kRuleSection && table.contains("gmcp");
+    if (onGmcp && table.contains(kRequiredKeys[1])) {
+        return RuleFileError{positionOf(table.source()),
+                             "una regola ha \"cerca\" o \"gmcp\", non tutti e due"};
+    }
     for (const std::string_view required : kRequiredKeys) {
-        if (!table.contains(required)) {
+        if (!table.contains(required) && !(onGmcp && required == kRequiredKeys[1])) {
             return RuleFileError{positionOf(table.source()), "manca " + quoted(required) +
                                                                  " in [[" +
                                                                  std::string(sectionName) + "]]"};
         }
     }
-    rule.patternIsLiteral = isOneLineLiteral(fileText, table.get(kRequiredKeys[1])->source().begin);
+    if (!onGmcp) {
+        rule.patternIsLiteral =
+            isOneLineLiteral(fileText, table.get(kRequiredKeys[1])->source().begin);
+    }
     return std::nullopt;
 }
 

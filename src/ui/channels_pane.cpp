@@ -37,7 +37,8 @@ ChannelsPane::~ChannelsPane() {
     m_messages.removeObserver(this);
 }
 
-void ChannelsPane::gmcpMessage(std::string_view package, const nlohmann::ordered_json& value) {
+void ChannelsPane::gmcpMessage(std::string_view package, std::string_view,
+                               const nlohmann::ordered_json& value) {
     if (package != "Comm.Channel.Text") {
         return;
     }

@@ -31,7 +31,8 @@ public:
     void setReading(bool on) { m_reading = on; }
 
 private:
-    void gmcpMessage(std::string_view package, const nlohmann::ordered_json& value) override;
+    void gmcpMessage(std::string_view package, std::string_view data,
+                     const nlohmann::ordered_json& value) override;
 
     GmcpMessages& m_messages;
     Session& m_session;

@@ -270,10 +270,16 @@ void MainWindow::buildToolsMenu() {
     // cannot be written).
     connect(tools, &QMenu::triggered, this, &MainWindow::sayToggled, Qt::QueuedConnection);
     m_rulesControl = std::make_unique<RulesControl>(
-        RulesControl::Parts{m_parts.session, m_settings, m_parts.shell, m_parts.fileDialog,
-                            m_parts.rulesFile, m_parts.logFolder, this,
-                            m_scripts ? m_scripts->ruleCalls() : nullptr, m_parts.scriptFolder},
+        RulesControl::Parts{
+            m_parts.session, m_settings, m_parts.shell, m_parts.fileDialog, m_parts.rulesFile,
+            m_parts.logFolder, this, m_scripts ? m_scripts->ruleCalls() : nullptr,
+            m_parts.scriptFolder, m_parts.gmcp,
+            [this](std::string_view text) { m_speech.speak(text, TextEncoding::Utf8); }},
         tools, &m_speech);
+    if (m_scripts) {
+        m_scripts->sendThrough(
+            [this](std::string_view line) { m_rulesControl->rules().sendFromScript(line); });
+    }
 }
 
 QAction* MainWindow::addCommand(QMenu* menu, const char* name, const QString& caption,

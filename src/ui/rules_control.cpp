@@ -3,6 +3,7 @@
 #include "core/game/macro_file.h"
 #include "core/text/utf8_text.h"
 #include "core/transcript/screen.h"
+#include "gmcp/top_level_fields.h"
 #include "rules/log_lines.h"
 #include "rules/rule_test_bench.h"
 #include "ui/script_test_bench.h"
@@ -60,8 +61,11 @@ RulesControl::RulesControl(Parts parts, QMenu* tools, AlertSink* alerts)
     : m_parts(std::move(parts)),
       m_rules({m_clock, [this](std::string_view message) { status(message); },
                [this](std::string_view command) { m_parts.session.sendAutomatic(command); },
-               m_parts.runScript}) {
+               m_parts.runScript, m_parts.speak}) {
     m_rules.setEnabled(m_parts.settings.rulesActive());
+    if (m_parts.gmcp != nullptr) {
+        m_parts.gmcp->addObserver(this);
+    }
     m_parts.session.setLineRules(&m_rules, alerts);
     m_parts.session.addObserver(this);
 
@@ -97,8 +101,19 @@ RulesControl::RulesControl(Parts parts, QMenu* tools, AlertSink* alerts)
 }
 
 RulesControl::~RulesControl() {
+    if (m_parts.gmcp != nullptr) {
+        m_parts.gmcp->removeObserver(this);
+    }
     m_parts.session.removeObserver(this);
     m_parts.session.setLineRules(nullptr, nullptr);
+}
+
+void RulesControl::gmcpMessage(std::string_view package, std::string_view data,
+                               const nlohmann::ordered_json&) {
+    // The fields are read only when some rule may want them.
+    if (m_rules.readsGmcp()) {
+        m_rules.matchGmcp(package, data, topLevelFields(data));
+    }
 }
 
 void RulesControl::fileMayHaveChanged() {

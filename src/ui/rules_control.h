@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/session/session.h"
+#include "gmcp/gmcp_messages.h"
 #include "rules/clock.h"
 #include "rules/live_rules.h"
 #include "ui/client_settings.h"
@@ -22,7 +23,7 @@ namespace vesk {
 
 // The player's rules file at work: read at start and again soon after every save, and
 // the "&Regole" menu of Strumenti. A file that is refused leaves the rules in force.
-class RulesControl : public QObject, private SessionObserver {
+class RulesControl : public QObject, private SessionObserver, private GmcpObserver {
     Q_OBJECT
 
 public:
@@ -38,6 +39,9 @@ public:
         decltype(LiveRules::Parts::runScript) runScript = {};
         // Where script.lua is, for "Prova le regole"; empty without scripts.
         std::filesystem::path scriptFolder = {};
+        // The game's GMCP messages, for rules on them, and their leggi's voice (UTF-8).
+        GmcpMessages* gmcp = nullptr;
+        std::function<void(std::string_view text)> speak = {};
     };
     RulesControl(Parts parts, QMenu* tools, AlertSink* alerts);
     ~RulesControl() override;
@@ -54,6 +58,9 @@ private:
     void status(std::string_view utf8Message);
     // SessionObserver: the world a rule's `mondo` names is the host connected to.
     void captionChanged(const std::string& caption) override;
+    // GmcpObserver: the rules on the message's package.
+    void gmcpMessage(std::string_view package, std::string_view data,
+                     const nlohmann::ordered_json& value) override;
 
     Parts m_parts;
     SteadyClock m_clock;

@@ -30,7 +30,8 @@ VitalsLine::~VitalsLine() {
     m_session.removeObserver(this);
 }
 
-void VitalsLine::gmcpMessage(std::string_view package, const nlohmann::ordered_json&) {
+void VitalsLine::gmcpMessage(std::string_view package, std::string_view,
+                             const nlohmann::ordered_json&) {
     if (package == kPackages[0] || package == kPackages[1]) {
         update();
     }

@@ -161,5 +161,27 @@ TEST_F(ChannelsPaneTest, TakesTrovaAndTheSaveWhileFocused) {
     }
 }
 
+// A rule on the channels' messages answers on the wire and speaks, from the message's
+// fields.
+class GmcpRuleTest : public GmcpGameTest {
+protected:
+    QStringList gameOptions() const override {
+        return {QStringLiteral("--gmcp"), QStringLiteral("--chatter-ms"), QStringLiteral("300")};
+    }
+    std::filesystem::path rulesFile() const override { return programFolder() / "regole.toml"; }
+    void prepareSettings(QtSettingsStore& store) override {
+        GmcpGameTest::prepareSettings(store);
+        std::ofstream(rulesFile(), std::ios::binary)
+            << "[[regola]]\nnome = 'canale'\ngmcp = 'Comm.Channel.Text'\n"
+               "invia = ['\"ho sentito %{talker}']\nleggi = 'su %{channel}'\n";
+    }
+};
+
+TEST_F(GmcpRuleTest, AnswersAChannelMessageFromItsFields) {
+    enterTheGame();
+    ASSERT_TRUE(waitForText("Tu dici 'ho sentito ")) << screenText();
+    EXPECT_TRUE(spoken("su gilda") || spoken("su chiacchiere"));
+}
+
 } // namespace
 } // namespace vesk::test

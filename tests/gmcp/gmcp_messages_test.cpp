@@ -18,7 +18,8 @@ std::string nested(int depth) {
 
 class Recorder : public GmcpObserver {
 public:
-    void gmcpMessage(std::string_view package, const nlohmann::ordered_json& value) override {
+    void gmcpMessage(std::string_view package, std::string_view,
+                     const nlohmann::ordered_json& value) override {
         read.emplace_back(package, value.dump());
     }
     std::vector<std::pair<std::string, std::string>> read;

@@ -157,13 +157,45 @@ TEST(RuleEngineTest, EseguiGetsTheLineAndTheGroupsOfThePattern) {
         LineOutcome outcome;
         engine.matchLine(c.line, std::nullopt, outcome);
         ASSERT_EQ(outcome.firings.size(), 1U);
-        EXPECT_EQ(outcome.firings[0].scriptArgs, c.args);
+        ScriptArgs args;
+        const std::size_t given = scriptArgs(outcome.firings[0], outcome.line, args);
+        EXPECT_EQ(std::vector<std::string>(args.begin(), args.begin() + given), c.args);
     }
     RuleEngine without = loaded(rule("r", "(x)"));
     LineOutcome outcome;
     without.matchLine("x", std::nullopt, outcome);
     ASSERT_EQ(outcome.firings.size(), 1U);
-    EXPECT_TRUE(outcome.firings[0].scriptArgs.empty());
+    EXPECT_EQ(outcome.firings[0].groupCount, 0U);
+}
+
+// A rule on a GMCP package fires on its messages alone, %{campo} taking their fields.
+TEST(RuleEngineTest, GmcpRulesFireOnTheirPackageWithItsFields) {
+    RuleEngine engine = loaded(
+        "[[regola]]\nnome = 'canale'\ngmcp = 'Comm.Channel.Text'\n"
+        "invia = ['di %{talker}: %{text}', '%{n}|%{manca}|%%|%0|%1|%{']\nleggi = '%{channel}'\n"
+        "[[regola]]\nnome = 'altrove'\ngmcp = 'Comm.Channel.Text'\nmondo = 'altro'\n"
+        "[[regola]]\nnome = 'riga'\ncerca = ''\ninvia = ['%{text}']\n");
+    ASSERT_TRUE(engine.hasGmcpRules());
+    const std::string data = R"({"channel":"gilda","talker":"Lucia","text":"ciao","n":1.50})";
+    const MessageFields fields{
+        {"channel", "gilda"}, {"talker", "Lucia"}, {"text", "ciao"}, {"n", "1.50"}};
+    LineOutcome outcome;
+    // The package's name in any case, as GMCP compares it.
+    engine.matchGmcp("comm.channel.TEXT", data, fields, "mondo", outcome);
+    ASSERT_EQ(outcome.firings.size(), 1U);
+    EXPECT_EQ(outcome.firings[0].commands,
+              (std::vector<std::string>{"di Lucia: ciao", "1.50||%|" + data + "||%{"}));
+    EXPECT_EQ(outcome.firings[0].speech, "gilda");
+    engine.matchGmcp("Comm.Channel.List", data, fields, std::nullopt, outcome);
+    EXPECT_TRUE(outcome.firings.empty());
+    engine.matchGmcp("Comm.Channel.Text", data, fields, std::nullopt, outcome);
+    EXPECT_EQ(outcome.firings.size(), 2U);
+
+    // A line fires only the line's rule, and a %{...} there stays as written.
+    engine.matchLine("Comm.Channel.Text", std::nullopt, outcome);
+    ASSERT_EQ(outcome.firings.size(), 1U);
+    EXPECT_EQ(outcome.firings[0].commands, std::vector<std::string>{"%{text}"});
+    EXPECT_FALSE(loaded(rule("r", "x")).hasGmcpRules());
 }
 
 std::string alias(const std::string& name, const std::string& pattern,

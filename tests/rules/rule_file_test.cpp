@@ -101,6 +101,11 @@ const RefusedCase kRefusedCases[] = {
     {"short hex colour", kHead + "cerca = 'a'\nevidenzia = '#fff'\n", 4, 13, "colore sconosciuto"},
     {"bad hex digit", kHead + "cerca = 'a'\nevidenzia = '#gg0000'\n", 4, 13, "colore sconosciuto"},
     {"missing cerca", kHead, 1, 1, "manca \"cerca\""},
+    {"gmcp and cerca", kHead + "cerca = 'a'\ngmcp = 'Char.Vitals'\n", 1, 1, "non tutti e due"},
+    {"gmcp empty", kHead + "gmcp = ''\n", 3, 8, "nome di un messaggio GMCP"},
+    {"gmcp not text", kHead + "gmcp = 1\n", 3, 8, "nome di un messaggio GMCP"},
+    {"gmcp in an alias", "[[alias]]\nnome = 'a'\ngmcp = 'X'\n", 3, 1,
+     "chiave sconosciuta \"gmcp\" in [[alias]]"},
     {"missing nome", "[[alias]]\ncerca = 'a'\n", 1, 1, "manca \"nome\""},
     // The pattern's offset counts from the character after the opening quote.
     {"bad pattern in a literal string", kHead + "cerca = 'ab(c'\n", 3, 14,
