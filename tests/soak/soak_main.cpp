@@ -14,12 +14,15 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -34,6 +37,8 @@ constexpr std::uint64_t kFloodBytes = 5 * kMiB;
 // Resident memory may grow by this much per transcript byte, plus a fixed slack.
 constexpr double kBytesPerTranscriptByte = 1.2;
 constexpr std::uint64_t kSlack = 8 * kMiB;
+// A cycle on a loaded machine takes seconds, a flood at most a few minutes.
+constexpr qint64 kHangMs = 10 * 60000;
 
 struct Options {
     double minutes = 2;
@@ -324,12 +329,30 @@ int Soak::run() {
     QObject::connect(&perMinute, &QTimer::timeout, [this] { minute(); });
     perMinute.start(60000);
 
+    // A client that hangs (a loop that never ends, a dialog never closed) shows no wait
+    // running out: a watchdog beside it tells, and ends the soak.
+    std::atomic<qint64> lastCycle{m_clock.elapsed()};
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        const QElapsedTimer& clock = m_clock;
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            if (clock.elapsed() - lastCycle > kHangMs) {
+                std::printf("FAULT no cycle has ended for %lld minutes: the client hangs\n"
+                            "summary: FAILED\n",
+                            static_cast<long long>(kHangMs / 60000));
+                std::fflush(stdout);
+                std::_Exit(1);
+            }
+        }
+    });
     const auto deadline = static_cast<qint64>(m_options.minutes * 60000);
     int number = 0;
     bool going = true;
     while (going &&
            (m_options.cycles > 0 ? number < m_options.cycles : m_clock.elapsed() < deadline)) {
         going = cycle(number);
+        lastCycle = m_clock.elapsed();
         ++m_cycles;
         if (number == 0) {
             // The level everything must come back to: after one cycle, the text cleared.
@@ -339,6 +362,8 @@ int Soak::run() {
         ++number;
     }
     perMinute.stop();
+    done = true;
+    watchdog.join();
     const double minutesPlayed = static_cast<double>(m_clock.elapsed()) / 60000.0;
     if (m_player->session().connected()) {
         m_player->disconnect();
