@@ -6,7 +6,7 @@
 // read aloud beside none of them, and the client's start-up time:
 //
 //   vesk_client_bench [--flood-mb N] [--runs N]
-//                     [--only comforts|utf8|colours|standard|mccp|rules|tls]
+//                     [--only comforts|utf8|colours|standard|mccp|rules|tls|gmcp]
 //
 // 50 MiB and 3 runs unless given; "--only comforts" measures the options' cost alone,
 // "--only utf8" the flood read as UTF-8 beside Windows-1252 alone, "--only colours" the
@@ -14,12 +14,15 @@
 // client in the MUD servers' standard format against the client without it, "--only mccp"
 // the flood compressed (MCCP2) against the same flood plain, with the telnet protocol on
 // for both, "--only rules" the client with 200 rules (bench/rules_sample.h) against the
-// client without, "--only tls" the flood over TLS against the plain socket.
+// client without, "--only tls" the flood over TLS against the plain socket, "--only gmcp"
+// the flood with a GMCP vitals message every 100 lines against the same flood without,
+// with the telnet protocol on for both.
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM names another (xcb under Xvfb:
 // tools/bench.sh). `nc` is left out where it is not installed.
 #include "client_compression.h"
 #include "client_flood.h"
+#include "client_gmcp.h"
 #include "client_startup.h"
 #include "process_usage.h"
 #include "rules_sample.h"
@@ -326,6 +329,7 @@ int main(int argc, char** argv) {
     bool standardOnly = false;
     bool compressionOnly = false;
     bool rulesOnly = false;
+    bool gmcpOnly = false;
     for (qsizetype i = 1; i < args.size(); i += 2) {
         if (i + 1 < args.size() && args[i] == QLatin1String("--flood-mb")) {
             floodMb = args[i + 1];
@@ -352,9 +356,12 @@ int main(int argc, char** argv) {
         } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
                    args[i + 1] == QLatin1String("rules")) {
             rulesOnly = true;
+        } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
+                   args[i + 1] == QLatin1String("gmcp")) {
+            gmcpOnly = true;
         } else {
             return fail("usage: vesk_client_bench [--flood-mb N] [--runs N] [--only "
-                        "comforts|utf8|colours|standard|mccp|rules|tls]");
+                        "comforts|utf8|colours|standard|mccp|rules|tls|gmcp]");
         }
     }
 
@@ -400,6 +407,16 @@ int main(int argc, char** argv) {
                     qPrintable(QApplication::platformName()));
         return measureCompression(runs, game.port(), compressedGame.port(),
                                   folder.path().toStdU16String());
+    }
+    if (gmcpOnly) {
+        vesk::test::PracticeProcess gmcpGame(QStringLiteral(VESK_PRACTICE_SERVER));
+        if (!gmcpGame.start({QStringLiteral("--flood-mb"), floodMb, QStringLiteral("--gmcp")})) {
+            return fail(qPrintable(QStringLiteral("the GMCP practice game did not start: ") +
+                                   gmcpGame.error()));
+        }
+        std::printf("GMCP flood benchmark, %s platform\n",
+                    qPrintable(QApplication::platformName()));
+        return measureGmcp(runs, game.port(), gmcpGame.port(), folder.path().toStdU16String());
     }
     if (utf8Only) {
         std::printf("UTF-8 flood benchmark, %s platform\n",
