@@ -6,7 +6,7 @@
 // read aloud beside none of them, and the client's start-up time:
 //
 //   vesk_client_bench [--flood-mb N] [--runs N]
-//                     [--only comforts|utf8|colours|standard|mccp|rules|tls|gmcp]
+//                     [--only comforts|utf8|colours|standard|mccp|rules|esegui|tls|gmcp]
 //
 // 50 MiB and 3 runs unless given; "--only comforts" measures the options' cost alone,
 // "--only utf8" the flood read as UTF-8 beside Windows-1252 alone, "--only colours" the
@@ -14,9 +14,11 @@
 // client in the MUD servers' standard format against the client without it, "--only mccp"
 // the flood compressed (MCCP2) against the same flood plain, with the telnet protocol on
 // for both, "--only rules" the client with 200 rules (bench/rules_sample.h) against the
-// client without, "--only tls" the flood over TLS against the plain socket, "--only gmcp"
-// the flood with a GMCP vitals message every 100 lines against the same flood without,
-// with the telnet protocol on for both.
+// client without, "--only esegui" the client with one rule that calls a Lua function on
+// every line against the same rule without the call and against no rules, "--only tls"
+// the flood over TLS against the plain socket, "--only gmcp" the flood with a GMCP vitals
+// message every 100 lines against the same flood without, with the telnet protocol on for
+// both.
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM names another (xcb under Xvfb:
 // tools/bench.sh). `nc` is left out where it is not installed.
@@ -51,6 +53,9 @@ constexpr double kKeepingRatioTarget = 2;
 constexpr double kMemoryPerByteTarget = 1.15;
 constexpr double kColourRatioTarget = 1.3;
 constexpr double kRulesRatioTarget = 1.3;
+constexpr double kEseguiRatioTarget = 2;
+// The bench's function speaks once in this many calls: the count shows that it ran.
+constexpr int kCallsPerSpokenLine = 10000;
 constexpr double kColourBytesPerByteTarget = 0.3;
 constexpr double kUtf8RatioTarget = 1.2;
 constexpr double kSplitRatioTarget = 1.10;
@@ -242,11 +247,17 @@ int measureTls(int runs, quint16 plainPort, quint16 tlsPort, const QSslCertifica
 }
 
 // The client in the standard format beside the client without it on the same flood, the
-// order turned every run; time, processor time and memory per byte received.
+// order turned every run; time, processor time and memory per byte of transcript.
 int measureStandardFormat(int runs, quint16 port, const QString& folder) {
     std::vector<double> wall;
     std::vector<double> cpu;
     std::vector<double> memory;
+    std::vector<double> contractBytes;
+    std::vector<double> standardBytes;
+    const auto perByte = [](const ClientFlood& flood) {
+        return static_cast<double>(flood.peakBytes - flood.baselineBytes) /
+               static_cast<double>(flood.transcriptBytes);
+    };
     std::printf("  run  contract s  contract cpu s  standard s  standard cpu s  standard/contract"
                 "  cpu ratio  memory standard/contract\n");
     for (int run = 0; run < runs; ++run) {
@@ -265,6 +276,8 @@ int measureStandardFormat(int runs, quint16 port, const QString& folder) {
         cpu.push_back(standard.cpuSeconds / contract.cpuSeconds);
         memory.push_back(static_cast<double>(standard.peakBytes - standard.baselineBytes) /
                          static_cast<double>(contract.peakBytes - contract.baselineBytes));
+        contractBytes.push_back(perByte(contract));
+        standardBytes.push_back(perByte(standard));
         std::printf("  %3d %11.3f %15.3f %11.3f %15.3f %18.2f %10.2f %25.2f\n", run + 1,
                     contract.seconds, contract.cpuSeconds, standard.seconds, standard.cpuSeconds,
                     wall.back(), cpu.back(), memory.back());
@@ -273,6 +286,8 @@ int measureStandardFormat(int runs, quint16 port, const QString& folder) {
     printRatio("client time, standard / contract", wall, kStandardRatioTarget);
     printRatio("client CPU, standard / contract", cpu);
     printRatio("memory, standard / contract", memory);
+    printRatio("memory per byte, contract", contractBytes);
+    printRatio("memory per byte, standard", standardBytes);
     return 0;
 }
 
@@ -309,6 +324,61 @@ int measureRules(int runs, quint16 port, const QString& folder) {
     return 0;
 }
 
+// The client without rules, with one rule matching every line, and with the same rule
+// calling a Lua function with the line and a group, in turns whose order moves every run.
+int measureEsegui(int runs, quint16 port, const QString& folder) {
+    const std::filesystem::path data(folder.toStdU16String());
+    const std::filesystem::path plainRule = data / "regola.toml";
+    const std::filesystem::path calling = data / "esegui.toml";
+    const std::string rule = "[[regola]]\nnome = 'ogni riga'\ncerca = '^(\\S*)'\n";
+    std::ofstream(plainRule, std::ios::binary) << rule;
+    std::ofstream(calling, std::ios::binary) << rule << "esegui = 'riga'\n";
+    std::ofstream(data / "script.lua", std::ios::binary)
+        << "righe = 0\nfunction riga(testo, prima)\n    righe = righe + 1\n"
+           "    if righe % "
+        << kCallsPerSpokenLine << " == 0 then vesk.leggi(prima) end\nend\n";
+    std::vector<double> ruleRatio;
+    std::vector<double> eseguiRatio;
+    std::vector<double> overRule;
+    std::vector<double> eseguiCpu;
+    std::vector<double> callCost;
+    std::printf("  run  none s  rule s  esegui s  rule/none  esegui/none  esegui cpu/none  "
+                "calls  ns/call\n");
+    for (int run = 0; run < runs; ++run) {
+        std::optional<ClientFlood> floods[3];
+        for (int k = 0; k < 3; ++k) {
+            const int kind = (run + k) % 3;
+            const std::filesystem::path file = kind == 0   ? std::filesystem::path()
+                                               : kind == 1 ? plainRule
+                                                           : calling;
+            floods[kind] = readFloodInClient(port, data, {.rulesFile = file});
+        }
+        if (!floods[0] || !floods[1] || !floods[2]) {
+            return fail("a reader did not see the flood end");
+        }
+        const double calls = static_cast<double>(floods[2]->spokenLines) * kCallsPerSpokenLine;
+        if (calls == 0) {
+            return fail("the rule's function never ran");
+        }
+        ruleRatio.push_back(floods[1]->seconds / floods[0]->seconds);
+        eseguiRatio.push_back(floods[2]->seconds / floods[0]->seconds);
+        overRule.push_back(floods[2]->seconds / floods[1]->seconds);
+        eseguiCpu.push_back(floods[2]->cpuSeconds / floods[0]->cpuSeconds);
+        // What the calls added to the rule alone, in processor time a call.
+        callCost.push_back((floods[2]->cpuSeconds - floods[1]->cpuSeconds) * 1e9 / calls);
+        std::printf("  %3d %7.3f %7.3f %9.3f %10.2f %12.2f %16.2f %6.0fk %8.0f\n", run + 1,
+                    floods[0]->seconds, floods[1]->seconds, floods[2]->seconds, ruleRatio.back(),
+                    eseguiRatio.back(), eseguiCpu.back(), calls / 1000, callCost.back());
+        std::fflush(stdout);
+    }
+    printRatio("client time, rule / none", ruleRatio);
+    printRatio("client time, esegui / none", eseguiRatio, kEseguiRatioTarget);
+    printRatio("client time, esegui / rule", overRule, kEseguiRatioTarget);
+    printRatio("client CPU, esegui / none", eseguiCpu);
+    printRatio("CPU ns a call (esegui - rule)", callCost);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -329,6 +399,7 @@ int main(int argc, char** argv) {
     bool standardOnly = false;
     bool compressionOnly = false;
     bool rulesOnly = false;
+    bool eseguiOnly = false;
     bool gmcpOnly = false;
     for (qsizetype i = 1; i < args.size(); i += 2) {
         if (i + 1 < args.size() && args[i] == QLatin1String("--flood-mb")) {
@@ -357,11 +428,14 @@ int main(int argc, char** argv) {
                    args[i + 1] == QLatin1String("rules")) {
             rulesOnly = true;
         } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
+                   args[i + 1] == QLatin1String("esegui")) {
+            eseguiOnly = true;
+        } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
                    args[i + 1] == QLatin1String("gmcp")) {
             gmcpOnly = true;
         } else {
             return fail("usage: vesk_client_bench [--flood-mb N] [--runs N] [--only "
-                        "comforts|utf8|colours|standard|mccp|rules|tls|gmcp]");
+                        "comforts|utf8|colours|standard|mccp|rules|esegui|tls|gmcp]");
         }
     }
 
@@ -440,6 +514,9 @@ int main(int argc, char** argv) {
                 qPrintable(QApplication::platformName()), transparentHugePages().c_str());
     if (rulesOnly) {
         return measureRules(runs, game.port(), folder.path());
+    }
+    if (eseguiOnly) {
+        return measureEsegui(runs, game.port(), folder.path());
     }
     if (coloursOnly) {
         return measureColours(runs, game.port(), colouredGame.port(), folder.path());

@@ -25,27 +25,40 @@ void LiveRules::matchLine(std::string_view line, TextEncoding encoding, LineVerd
     }
     m_engine.matchLine(cp1252 ? std::string_view(m_utf8Line) : line, m_world, m_outcome);
     const std::vector<Rule>& rules = m_engine.book().rules;
+    // The engine's offsets are in its UTF-8 line; a Windows-1252 line has one byte a
+    // character (so an ASCII line has the engine's offsets), and a UTF-8 line from the
+    // decoder is the engine's own.
+    const bool countCharacters = cp1252 && m_outcome.line.size() != line.size();
     for (RuleFiring& firing : m_outcome.firings) {
         const Rule& rule = rules[firing.rule];
         verdict.hide = verdict.hide || rule.hide;
         if (rule.highlight) {
-            // The engine's offsets are in its UTF-8 line; a Windows-1252 line has one
-            // byte a character, and a UTF-8 line from the decoder is the engine's own.
-            const auto offset = [&](std::size_t at) {
-                return cp1252 ? utf8Characters(m_outcome.line.substr(0, at)) : at;
-            };
-            verdict.highlights.push_back(
-                {offset(firing.matchBegin), offset(firing.matchEnd), *rule.highlight});
+            std::size_t begin = firing.matchBegin;
+            std::size_t end = firing.matchEnd;
+            if (countCharacters) {
+                begin = utf8Characters(m_outcome.line.substr(0, firing.matchBegin));
+                end = begin + utf8Characters(m_outcome.line.substr(
+                                  firing.matchBegin, firing.matchEnd - firing.matchBegin));
+            }
+            verdict.highlights.push_back({begin, end, *rule.highlight});
         }
         if (firing.speech) {
             verdict.alerts.push_back(std::move(*firing.speech));
         }
-        for (std::string& command : firing.commands) {
-            m_pending.push_back({firing.rule, std::move(command), {}});
-        }
-        if (rule.script && m_parts.runScript) {
-            m_pending.push_back({firing.rule, {}, std::move(firing.scriptArgs), true});
-        }
+        queueActions(firing);
+    }
+}
+
+void LiveRules::queueActions(RuleFiring& firing) {
+    for (std::string& command : firing.commands) {
+        m_pending.push_back({firing.rule, std::move(command)});
+    }
+    if (m_engine.book().rules[firing.rule].script && m_parts.runScript) {
+        Pending& call = m_pending.emplace_back(
+            Pending{firing.rule, {}, true, m_scriptText.size(), m_outcome.line.size()});
+        call.firing.groupCount = firing.groupCount;
+        call.firing.groups = firing.groups;
+        m_scriptText += m_outcome.line;
     }
 }
 
@@ -56,16 +69,10 @@ void LiveRules::matchGmcp(std::string_view package, std::string_view data,
     }
     m_engine.matchGmcp(package, data, fields, m_world, m_outcome);
     for (RuleFiring& firing : m_outcome.firings) {
-        const Rule& rule = m_engine.book().rules[firing.rule];
         if (firing.speech && m_parts.speak) {
             m_parts.speak(*firing.speech);
         }
-        for (std::string& command : firing.commands) {
-            m_pending.push_back({firing.rule, std::move(command), {}});
-        }
-        if (rule.script && m_parts.runScript) {
-            m_pending.push_back({firing.rule, {}, std::move(firing.scriptArgs), true});
-        }
+        queueActions(firing);
     }
     batchShown();
 }
@@ -74,12 +81,14 @@ void LiveRules::batchShown() {
     // Taken first: sending may bring new lines in tests that answer at once.
     std::vector<Pending> pending = std::move(m_pending);
     m_pending.clear();
-    for (Pending& command : pending) {
+    const std::string text = std::move(m_scriptText);
+    m_scriptText.clear();
+    for (const Pending& command : pending) {
         if (m_engine.suspended(command.rule)) {
             continue;
         }
         if (command.callsScript) {
-            runScript(command);
+            runScript(command, text);
             continue;
         }
         const auto verdict =
@@ -98,9 +107,12 @@ void LiveRules::batchShown() {
     }
 }
 
-void LiveRules::runScript(Pending& call) {
-    std::vector<std::string_view> args(call.scriptArgs.begin(), call.scriptArgs.end());
-    if (!m_parts.runScript(*m_engine.book().rules[call.rule].script, args)) {
+void LiveRules::runScript(const Pending& call, std::string_view text) {
+    ScriptArgs args;
+    const std::size_t given =
+        scriptArgs(call.firing, text.substr(call.lineAt, call.lineSize), args);
+    if (!m_parts.runScript(*m_engine.book().rules[call.rule].script,
+                           std::span(args.data(), given))) {
         m_engine.suspend(call.rule);
     }
 }

@@ -67,15 +67,23 @@ private:
     std::string m_world;
     LineOutcome m_outcome;
     std::string m_utf8Line;
-    // What the rules' firings leave for when the batch is shown, in their order.
+    // What the rules' firings leave for when the batch is shown, in their order: a
+    // command (UTF-8), or a call of the rule's esegui with its firing.
     struct Pending {
         std::size_t rule;
-        std::string command;                 // UTF-8, unless it calls the script
-        std::vector<std::string> scriptArgs; // for the rule's esegui
+        std::string command;
         bool callsScript = false;
+        // Where the call's line is in the batch's script text; its groups are in the line.
+        std::size_t lineAt = 0;
+        std::size_t lineSize = 0;
+        RuleFiring firing = {};
     };
-    void runScript(Pending& call);
+    // A firing's commands and script call, for when the batch is shown.
+    void queueActions(RuleFiring& firing);
+    void runScript(const Pending& call, std::string_view text);
     std::vector<Pending> m_pending;
+    // The lines of the pending script calls, one after the other: one buffer a batch.
+    std::string m_scriptText;
 };
 
 } // namespace vesk

@@ -153,10 +153,8 @@ void RuleEngine::addFiring(std::size_t index, std::string_view line, const Messa
         firing.speech = fillRuleText(*rule.speech, line, m_match, fields);
     }
     if (rule.script) {
-        firing.scriptArgs.emplace_back(line);
-        for (std::size_t group = 1; group <= m_rulePatterns.groups(index); ++group) {
-            firing.scriptArgs.emplace_back(groupText(line, m_match, group));
-        }
+        firing.groupCount = m_rulePatterns.groups(index);
+        firing.groups = m_match.groups;
     }
     outcome.hidden = outcome.hidden || rule.hide;
 }
@@ -169,6 +167,16 @@ bool RuleEngine::confirm(std::size_t rule, std::string_view line) {
     const bool matched = m_rulePatterns.confirm(rule, line, m_match);
     m_timings->perRule[rule] += std::chrono::steady_clock::now() - start;
     return matched;
+}
+
+std::size_t scriptArgs(const RuleFiring& firing, std::string_view line, ScriptArgs& args) {
+    PatternMatch found;
+    found.groups = firing.groups;
+    args[0] = line;
+    for (std::size_t group = 1; group <= firing.groupCount; ++group) {
+        args[group] = groupText(line, found, group);
+    }
+    return firing.groupCount + 1;
 }
 
 AliasExpansion RuleEngine::expandAliases(std::string_view command,

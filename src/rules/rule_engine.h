@@ -4,6 +4,7 @@
 #include "rules/rule_book.h"
 #include "rules/rule_file.h"
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -20,8 +21,9 @@ struct RuleFiring {
     std::size_t rule = 0; // index in the book's rules
     std::vector<std::string> commands;
     std::optional<std::string> speech;
-    // For a rule with esegui: the line, then each of the pattern's groups ("" when unset).
-    std::vector<std::string> scriptArgs;
+    // For a rule with esegui: how many groups its pattern has, and where they matched.
+    std::size_t groupCount = 0;
+    std::array<PatternMatch::Range, 10> groups{};
     std::size_t matchBegin = 0; // the matched text, in bytes of LineOutcome::line
     std::size_t matchEnd = 0;
 };
@@ -36,6 +38,11 @@ struct LineOutcome {
     std::vector<RuleFiring> firings; // file order
     bool hidden = false;
 };
+
+// What a rule's esegui is called with: the line, then each of the pattern's groups (""
+// when unset); returns how many of `args` it set. `line` is LineOutcome::line.
+using ScriptArgs = std::array<std::string_view, 10>;
+std::size_t scriptArgs(const RuleFiring& firing, std::string_view line, ScriptArgs& args);
 
 // What a command turns into through the aliases.
 struct AliasExpansion {

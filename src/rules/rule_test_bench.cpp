@@ -76,10 +76,10 @@ std::string ruleTestReport(RuleEngine& engine, const std::vector<std::string>& l
             ++tally.matches;
             std::vector<std::string> effects;
             if (rules[firing.rule].script && scripts != nullptr) {
-                const std::vector<std::string_view> args(firing.scriptArgs.begin(),
-                                                         firing.scriptArgs.end());
+                ScriptArgs args;
+                const std::size_t given = scriptArgs(firing, outcome.line, args);
                 const auto called = std::chrono::steady_clock::now();
-                effects = scripts->call(*rules[firing.rule].script, args);
+                effects = scripts->call(*rules[firing.rule].script, std::span(args.data(), given));
                 tally.callTime += std::chrono::steady_clock::now() - called;
                 ++tally.calls;
             }

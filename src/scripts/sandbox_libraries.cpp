@@ -1,6 +1,7 @@
 #include "scripts/sandbox_libraries.h"
 
 #include "scripts/host_call.h"
+#include "scripts/lua_patterns.h"
 #include "scripts/lua_sandbox.h"
 
 #include <lua.hpp>
@@ -14,34 +15,18 @@ namespace vesk {
 namespace {
 
 // What a library function is checked for before it runs; after it, each is checked for
-// the time, since no count hook runs inside a C function.
-enum class Guard : lua_Integer { Time, Pattern, Repeat, Move };
+// the time, since no count hook runs inside a C function. The pattern functions are the
+// sandbox's own (lua_patterns.h), which check both themselves.
+enum class Guard : lua_Integer { Time, Repeat, Move };
 
 Guard guardOf(std::string_view library, std::string_view function) {
-    if (library == LUA_STRLIBNAME) {
-        if (function == "find" || function == "match" || function == "gmatch" ||
-            function == "gsub") {
-            return Guard::Pattern;
-        }
-        if (function == "rep") {
-            return Guard::Repeat;
-        }
+    if (library == LUA_STRLIBNAME && function == "rep") {
+        return Guard::Repeat;
     }
     if (library == LUA_TABLIBNAME && function == "move") {
         return Guard::Move;
     }
     return Guard::Time;
-}
-
-// A pattern search can backtrack for a time that grows as a power of the subject's length.
-void checkPatternSubject(lua_State* state, const char* name) {
-    std::size_t size = 0;
-    luaL_checklstring(state, 1, &size);
-    const std::size_t longest = LuaSandbox::of(state).limits().patternSubject;
-    if (size > longest) {
-        luaL_error(state, "%s: testo troppo lungo per un modello (%I byte, al massimo %I)", name,
-                   static_cast<lua_Integer>(size), static_cast<lua_Integer>(longest));
-    }
 }
 
 void checkRepeat(lua_State* state, const char* name) {
@@ -86,9 +71,6 @@ int callOriginal(lua_State* state, int results = LUA_MULTRET) {
 int guardedCall(lua_State* state) {
     const char* name = lua_tostring(state, lua_upvalueindex(3));
     switch (static_cast<Guard>(lua_tointeger(state, lua_upvalueindex(2)))) {
-    case Guard::Pattern:
-        checkPatternSubject(state, name);
-        break;
     case Guard::Repeat:
         checkRepeat(state, name);
         break;
@@ -342,6 +324,7 @@ void openString(lua_State* state) {
     lua_pushnil(state);
     lua_setfield(state, -2, "dump");
     guardFunctions(state, LUA_STRLIBNAME);
+    replacePatternFunctions(state);
     lua_pop(state, 1);
     // Strings share one metatable, whose __index is the string table: a script can
     // neither see nor change it.

@@ -113,5 +113,38 @@ TEST(LiveRulesWithoutScripts, ARuleWithEseguiStillDoesTheRest) {
     EXPECT_EQ(sent, Lines{"uno"});
 }
 
+struct HighlightCase {
+    const char* what;
+    std::string line;
+    TextEncoding encoding;
+    std::size_t begin; // in bytes of the line as given
+    std::size_t end;
+};
+
+// A highlight lands on the line's own bytes, whatever the engine's UTF-8 made of them.
+TEST(LiveRulesHighlights, FallOnTheLinesOwnBytes) {
+    const HighlightCase cases[] = {
+        {"ASCII", "un orco qui", TextEncoding::Windows1252, 3, 7},
+        {"Windows-1252 accents before and inside", "gi\xF9 l'\xF2rco qui",
+         TextEncoding::Windows1252, 6, 10},
+        {"UTF-8 keeps the engine's offsets", "gi\xC3\xB9 l'\xC3\xB2rco", TextEncoding::Utf8, 7, 12},
+    };
+    SteadyClock clock;
+    LiveRules rules{{clock, [](std::string_view) {}, [](std::string_view) {}}};
+    auto engine = RuleEngine::load(
+        "[[regola]]\nnome = 'a'\ncerca = '(?i)[o\u00F2]rco'\nevidenzia = 'rosso'\n");
+    ASSERT_TRUE(std::holds_alternative<RuleEngine>(engine))
+        << std::get<RuleFileError>(engine).describe();
+    rules.setEngine(std::move(std::get<RuleEngine>(engine)));
+    for (const HighlightCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        LineVerdict verdict;
+        rules.matchLine(c.line, c.encoding, verdict);
+        ASSERT_EQ(verdict.highlights.size(), 1U);
+        EXPECT_EQ(verdict.highlights[0].begin, c.begin);
+        EXPECT_EQ(verdict.highlights[0].end, c.end);
+    }
+}
+
 } // namespace
 } // namespace vesk

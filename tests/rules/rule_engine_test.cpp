@@ -157,13 +157,15 @@ TEST(RuleEngineTest, EseguiGetsTheLineAndTheGroupsOfThePattern) {
         LineOutcome outcome;
         engine.matchLine(c.line, std::nullopt, outcome);
         ASSERT_EQ(outcome.firings.size(), 1U);
-        EXPECT_EQ(outcome.firings[0].scriptArgs, c.args);
+        ScriptArgs args;
+        const std::size_t given = scriptArgs(outcome.firings[0], outcome.line, args);
+        EXPECT_EQ(std::vector<std::string>(args.begin(), args.begin() + given), c.args);
     }
     RuleEngine without = loaded(rule("r", "(x)"));
     LineOutcome outcome;
     without.matchLine("x", std::nullopt, outcome);
     ASSERT_EQ(outcome.firings.size(), 1U);
-    EXPECT_TRUE(outcome.firings[0].scriptArgs.empty());
+    EXPECT_EQ(outcome.firings[0].groupCount, 0U);
 }
 
 // A rule on a GMCP package fires on its messages alone, %{campo} taking their fields.

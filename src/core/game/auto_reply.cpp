@@ -1,5 +1,6 @@
 #include "core/game/auto_reply.h"
 
+#include "core/text/byte_search.h"
 #include "core/text/byte_text.h"
 
 #include <array>
@@ -15,7 +16,8 @@ constexpr std::array<std::string_view, 15> kRankTitles{
 
 // Whether some word, split at spaces alone, is exactly word.
 bool hasWord(std::string_view text, std::string_view word) {
-    for (auto at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+    for (auto at = findPart(text, word); at != std::string_view::npos;
+         at = findPart(text, word, at + 1)) {
         const auto after = at + word.size();
         if ((at == 0 || text[at - 1] == ' ') && (after == text.size() || text[after] == ' ')) {
             return true;
@@ -52,10 +54,10 @@ std::vector<std::string> AutoReply(std::string_view batch, const ReplySettings& 
     if (!settings.enabled) {
         return lines;
     }
-    if (contains(batch, "dice")) {
+    if (containsPart(batch, "dice")) {
         lines.push_back(concat({"\"", settings.text, kCrLf}));
     }
-    if (contains(batch, "ti sussurra")) {
+    if (containsPart(batch, "ti sussurra")) {
         if (settings.shout == 0) {
             lines.push_back(concat({"%", whisperSender(batch), " ", settings.text, kCrLf}));
         } else {

@@ -24,7 +24,7 @@ std::string RewriteCommand(std::string_view typed) {
     return expandAlias(text);
 }
 
-std::string RewriteUnicodeCommand(std::string_view typed) {
+std::string rewriteUnicodeCommand(std::string_view typed) {
     std::string text(typed);
     for (const AccentFold& fold : kAccentFolds) {
         // A whole character's bytes: UTF-8 never matches inside another character.

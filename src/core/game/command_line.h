@@ -10,7 +10,7 @@ namespace vesk {
 std::string RewriteCommand(std::string_view typed);
 // The same rewrite of a UTF-8 command, for a link that speaks UTF-8: the accented letters
 // and the alias as above, every other character left as typed.
-std::string RewriteUnicodeCommand(std::string_view typed);
+std::string rewriteUnicodeCommand(std::string_view typed);
 
 inline constexpr std::string_view kNotConnectedMessage = "Dovresti collegarti prima...";
 // The status line written after the echo flag was switched to nowOn.

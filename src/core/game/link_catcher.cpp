@@ -1,23 +1,20 @@
 #include "core/game/link_catcher.h"
 
+#include "core/text/byte_search.h"
 #include "core/text/byte_text.h"
 
 namespace vesk {
 
 bool hasLinkTrigger(std::string_view batch) {
-    return contains(batch, "sussurra") || contains(batch, "dice");
+    return containsPart(batch, "sussurra") || containsPart(batch, "dice");
 }
 
 std::optional<std::string> lastWordWith(std::string_view batch, std::string_view marker) {
     // The last occurrence of the marker lies in the last word that holds it, since a
-    // marker has no space. Forward searches, as they skip ahead far faster than rfind.
-    auto last = batch.find(marker);
+    // marker has no space.
+    const auto last = findLastPart(batch, marker);
     if (last == std::string_view::npos) {
         return std::nullopt;
-    }
-    for (auto next = batch.find(marker, last + 1); next != std::string_view::npos;
-         next = batch.find(marker, next + 1)) {
-        last = next;
     }
     const auto space = batch.rfind(' ', last);
     const auto start = space == std::string_view::npos ? 0 : space + 1;

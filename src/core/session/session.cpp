@@ -198,7 +198,7 @@ bool Session::sendTyped(std::string_view command, std::optional<std::string_view
                         TextEncoding typedIn) {
     const bool unicode = typedIn == TextEncoding::Utf8;
     const std::string rewritten =
-        unicode ? RewriteUnicodeCommand(command) : RewriteCommand(command);
+        unicode ? rewriteUnicodeCommand(command) : RewriteCommand(command);
     if (rewritten.empty()) {
         return false;
     }

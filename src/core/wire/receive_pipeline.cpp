@@ -129,7 +129,7 @@ void ReceivePipeline::showHeldPiece(const ReplySettings& reply, const LineSender
 
 void ReceivePipeline::show(std::string batch, const ReplySettings& reply, const LineSender& send) {
     if (m_standardFormat) {
-        auto read = readStandardText(std::move(batch));
+        auto read = readStandardText(batch);
         m_bells += read.bells;
         batch = std::move(read.text);
         if (batch.empty()) {

@@ -13,7 +13,6 @@ namespace {
 constexpr char kBell = '\a';
 constexpr char kTab = '\t';
 constexpr char kLineFeed = '\n';
-constexpr char kReturn = '\r';
 constexpr char kEscape = '\x1B';
 
 bool isControl(char byte) {
@@ -56,34 +55,21 @@ std::size_t nextControl(std::string_view text, std::size_t from) {
 
 } // namespace
 
-StandardText readStandardText(std::string batch) {
+StandardText readStandardText(std::string_view batch) {
     StandardText read;
-    const std::string_view in = batch;
-    // Up to the first control that is not the CR of a CR LF, the text stays as it came.
-    std::size_t control = nextControl(in, 0);
-    while (control < in.size() && in[control] == kReturn && control + 1 < in.size() &&
-           in[control + 1] == kLineFeed) {
-        control = nextControl(in, control + 2);
-    }
-    if (control == in.size()) {
-        read.text = std::move(batch);
-        return read;
-    }
-    std::string& out = read.text;
-    out.reserve(in.size() + in.size() / 16);
-    std::size_t from = 0;
-    for (;;) {
-        out.append(in.substr(from, control - from));
-        if (control == in.size()) {
+    read.text.reserve(batch.size() + batch.size() / 16);
+    for (std::size_t from = 0;;) {
+        const std::size_t control = nextControl(batch, from);
+        read.text.append(batch.substr(from, control - from));
+        if (control == batch.size()) {
             return read;
         }
-        if (in[control] == kLineFeed) {
-            out.append(kCrLf);
-        } else if (in[control] == kBell) {
+        if (batch[control] == kLineFeed) {
+            read.text.append(kCrLf);
+        } else if (batch[control] == kBell) {
             ++read.bells;
         }
         from = control + 1;
-        control = nextControl(in, from);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace vesk {
 
@@ -16,8 +17,7 @@ struct StandardText {
 // CR LF, LF CR and LF alone each end one line, written CR LF. A CR that ends no line
 // (CR NUL included) and every other C0 control but TAB and ESC leave no byte. A CR is
 // never part of the text, so the reading needs nothing from the batch before: LF CR LF
-// is two line ends wherever the batches are cut. A batch already in that form (the most
-// common: CR LF line ends alone) is handed back as it came, not copied.
-StandardText readStandardText(std::string batch);
+// is two line ends wherever the batches are cut.
+StandardText readStandardText(std::string_view batch);
 
 } // namespace vesk

@@ -53,7 +53,7 @@ TEST_F(SessionUnicodeTest, WithoutAConnectionTheTextIsRefusedAsTyped) {
 
 TEST(RewriteUnicodeCommand, RewritesTheSameLettersAsTheWindows1252Form) {
     for (const char* typed : {"citt\xE0 perch\xE9 pi\xF9", "confondi", "caff\xE8 e t\xEC \xF2"}) {
-        EXPECT_EQ(RewriteUnicodeCommand(utf8FromCp1252(typed)), RewriteCommand(typed)) << typed;
+        EXPECT_EQ(rewriteUnicodeCommand(utf8FromCp1252(typed)), RewriteCommand(typed)) << typed;
     }
 }
 
