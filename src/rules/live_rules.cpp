@@ -107,6 +107,18 @@ void LiveRules::batchShown() {
     }
 }
 
+void LiveRules::sendFromScript(std::string_view command) {
+    const auto verdict = m_guard.admitScript();
+    if (verdict.status) {
+        m_parts.status(*verdict.status);
+    }
+    if (verdict.send) {
+        for (const std::string& expanded : expandUtf8(command)) {
+            m_parts.send(cp1252FromUtf8(expanded));
+        }
+    }
+}
+
 void LiveRules::runScript(const Pending& call, std::string_view text) {
     ScriptArgs args;
     const std::size_t given =

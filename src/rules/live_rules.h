@@ -57,6 +57,10 @@ public:
         return expandUtf8(command);
     }
 
+    // A command a script sends (UTF-8): through the aliases as a rule's, and within the
+    // commands a second that rules and scripts share; past them it is dropped.
+    void sendFromScript(std::string_view command);
+
 private:
     std::vector<std::string> expandUtf8(std::string_view command);
 

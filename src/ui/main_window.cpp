@@ -276,6 +276,10 @@ void MainWindow::buildToolsMenu() {
             m_parts.scriptFolder, m_parts.gmcp,
             [this](std::string_view text) { m_speech.speak(text, TextEncoding::Utf8); }},
         tools, &m_speech);
+    if (m_scripts) {
+        m_scripts->sendThrough(
+            [this](std::string_view line) { m_rulesControl->rules().sendFromScript(line); });
+    }
 }
 
 QAction* MainWindow::addCommand(QMenu* menu, const char* name, const QString& caption,

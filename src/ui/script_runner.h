@@ -36,6 +36,10 @@ public:
     void start();
     // Makes script.lua when it is missing; false when it cannot.
     bool prepareScriptFile();
+    // Where the scripts' commands go, a line at a time (UTF-8): the rules, which count them.
+    void sendThrough(std::function<void(std::string_view line)> sink) {
+        m_host.sendThrough(std::move(sink));
+    }
     // What a rule's esegui calls: false when the function ran past its time.
     std::function<bool(std::string_view function, std::span<const std::string_view> args)>
     ruleCalls();

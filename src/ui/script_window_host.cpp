@@ -32,8 +32,13 @@ template <typename Each> void forEachLine(std::string_view text, Each&& each) {
 
 void ScriptWindowHost::send(std::string_view text) {
     // Line by line, as typed: a line end inside the text never reaches the server raw.
-    forEachLine(text,
-                [this](std::string_view line) { m_session.enterCommand(cp1252FromUtf8(line)); });
+    forEachLine(text, [this](std::string_view line) {
+        if (m_sink) {
+            m_sink(line);
+        } else {
+            m_session.enterCommand(cp1252FromUtf8(line));
+        }
+    });
 }
 
 void ScriptWindowHost::write(std::string_view text) {

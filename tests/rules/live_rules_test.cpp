@@ -10,6 +10,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// Time stands still: every command falls within one second.
+class StillClock final : public Clock {
+public:
+    std::chrono::steady_clock::time_point now() const override { return {}; }
+};
+
 // A rule's esegui through the rules at work: what is sent and called, in the order the
 // client does it once the batch is shown.
 class LiveRulesScriptTest : public ::testing::Test {
@@ -26,7 +32,7 @@ protected:
         rules.batchShown();
     }
 
-    SteadyClock clock;
+    StillClock clock;
     Lines done; // sent commands as "invia X", calls as "f(a,b)"
     Lines status;
     std::string overruns; // the function that runs past its time
@@ -96,6 +102,22 @@ TEST_F(LiveRulesScriptTest, AFunctionPastItsTimeSwitchesItsRuleOff) {
     ASSERT_NO_FATAL_FAILURE(load("[[regola]]\nnome = 'a'\ncerca = 'x'\nesegui = 'gira'\n"));
     receive("x");
     EXPECT_EQ(done.back(), "gira(x)");
+}
+
+TEST_F(LiveRulesScriptTest, ScriptsAndRulesShareFiftyCommandsASecond) {
+    ASSERT_NO_FATAL_FAILURE(load("[[regola]]\nnome = 'a'\ncerca = 'x'\ninvia = ['da regola']\n"
+                                 "[[alias]]\nnome = 'b'\ncerca = '^sud$'\ninvia = ['s']\n"));
+    receive("x");
+    // A script's command goes through the aliases as a rule's does.
+    rules.sendFromScript("sud");
+    for (int i = 0; i < 60; ++i) {
+        rules.sendFromScript("guarda");
+    }
+    ASSERT_EQ(done.size(), 50U);
+    EXPECT_EQ(done[0], "invia da regola");
+    EXPECT_EQ(done[1], "invia s");
+    EXPECT_EQ(done.back(), "invia guarda");
+    EXPECT_EQ(status.size(), 1U);
 }
 
 TEST(LiveRulesWithoutScripts, ARuleWithEseguiStillDoesTheRest) {

@@ -207,14 +207,16 @@ void ReceivePipeline::showStoredLines(std::string text, const ReplySettings& rep
 }
 
 void ReceivePipeline::endPrompt(const ReplySettings& reply, const LineSender& send) {
+    // In the standard format a prompt would stay the open line; the text after it starts
+    // a new one. A prompt's end after a line that has already ended adds no blank line.
     if (holdsPieces()) {
-        m_heldPiece.push_back('\n');
+        if (!m_heldPiece.empty() || m_screen.lastLineOpen()) {
+            m_heldPiece.push_back('\n');
+        }
         showHeldPiece(reply, send);
         return;
     }
-    // In the standard format a prompt would stay the open line; the text after it starts
-    // a new one.
-    if (m_standardFormat) {
+    if (m_standardFormat && m_screen.lastLineOpen()) {
         m_standardIncoming.receive(m_screen, kCrLf, m_clipboard, reply, send, m_encoding);
     }
 }

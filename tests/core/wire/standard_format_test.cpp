@@ -152,6 +152,18 @@ TEST_F(StandardFormatTest, ClientLinesCloseAnOpenLine) {
     EXPECT_EQ(contract.text(), "x\r\nNome: > Mario\r\n");
 }
 
+// A prompt's end closes an open line; after a line that has already ended (or at the
+// very start) it adds no blank line.
+TEST_F(StandardFormatTest, PromptEndAddsNoBlankLine) {
+    m_pipeline.setTelnet(true);
+    receive("\xFF\xF9"
+            "Fatto\r\n\xFF\xF9");
+    receive("HP:20> \xFF\xF9\xFF\xF9");
+    receive("\xFF\xEF");
+    receive("fine\n\n\xFF\xF9");
+    EXPECT_EQ(shown(), "Fatto\r\nHP:20> \r\nfine\r\n\r\n");
+}
+
 TEST_F(StandardFormatTest, ColoursFollowTheTextAcrossReadsAndDroppedBytes) {
     m_pipeline.setColours(true);
     receive("\x1B[31mro\r\0s"s);

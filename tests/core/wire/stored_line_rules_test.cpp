@@ -89,6 +89,16 @@ TEST_F(StoredLineRulesTest, PromptEndedByGaOrEorIsALine) {
     EXPECT_EQ(m_rules.sent, (std::vector<std::string>{"rispondi"}));
 }
 
+// Held for the rules or not, a prompt's end after an ended line is no blank line of its own.
+TEST_F(StoredLineRulesTest, PromptEndAfterAnEndedLineAddsNoLine) {
+    m_pipeline.setTelnet(true);
+    receive("prima\r\n" + IAC + GA);
+    receive("dopo\n");
+    receive(IAC + EOR_ + "fine> " + IAC + GA + IAC + GA);
+    EXPECT_EQ(m_rules.seen, (std::vector<std::string>{"prima", "dopo", "fine> "}));
+    EXPECT_EQ(shown(), "prima\r\ndopo\r\nfine> \r\n");
+}
+
 // A line of the client's own closes the open line, which the rules then see whole.
 TEST_F(StoredLineRulesTest, OpenLineClosedByTheClientIsMatched) {
     receive("chiedi o");
