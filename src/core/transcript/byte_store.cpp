@@ -52,6 +52,21 @@ bool ByteStore::append(std::string_view bytes) {
     return put(bytes, kKeptRoom);
 }
 
+char* ByteStore::room(std::size_t most) {
+    if (most > kMaxSize - m_size || !makeRoom(m_size + most + kKeptRoom)) {
+        return nullptr;
+    }
+#ifdef VESK_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(m_data + m_size, most);
+#endif
+    return m_data + m_size;
+}
+
+void ByteStore::commit(std::size_t written) {
+    m_size += written;
+    poisonFreeRoom();
+}
+
 bool ByteStore::appendKept(std::string_view bytes) {
     return put(bytes, 0);
 }

@@ -42,6 +42,11 @@ public:
     // Appends and keeps kKeptRoom bytes of room free after them. false when memory ran
     // out: then nothing changed.
     bool append(std::string_view bytes);
+    // Room for up to `most` bytes written in place after those held (kKeptRoom more kept
+    // free beyond them), or nullptr when memory ran out; they count once commit() is told
+    // how many were written.
+    char* room(std::size_t most);
+    void commit(std::size_t written);
     // Appends into the room kept free (or more if memory allows): what to say when an
     // append failed.
     bool appendKept(std::string_view bytes);

@@ -29,14 +29,18 @@ bool Screen::appendBytes(std::string_view bytes, TextEncoding encoding) {
     if (!put(bytes)) {
         return false;
     }
-    if (encoding == TextEncoding::Utf8 && !bytes.empty()) {
+    noteEncoding(from, encoding);
+    return true;
+}
+
+void Screen::noteEncoding(std::size_t from, TextEncoding encoding) {
+    if (encoding == TextEncoding::Utf8 && m_store.size() > from) {
         if (!m_utf8Ranges.empty() && m_utf8Ranges.back().to == from) {
             m_utf8Ranges.back().to = m_store.size();
         } else {
             m_utf8Ranges.push_back({from, m_store.size()});
         }
     }
-    return true;
 }
 
 bool Screen::put(std::string_view bytes) {
@@ -70,6 +74,10 @@ bool Screen::lastLineOpen() const {
 void Screen::appendPlain(std::string_view bytes, TextEncoding encoding, Source source) {
     const std::size_t from = m_store.size();
     appendBytes(bytes, encoding);
+    finishPlain(from, source);
+}
+
+void Screen::finishPlain(std::size_t from, Source source) {
     m_lastReceived = source == Source::Received;
     if (!m_colours.empty()) {
         m_colours.add(from, TextAttributes{});
@@ -80,8 +88,12 @@ void Screen::appendPlain(std::string_view bytes, TextEncoding encoding, Source s
 void Screen::append(std::string_view bytes, const AttributeChanges& changes,
                     TextEncoding encoding) {
     const std::size_t from = m_store.size();
+    finishColoured(from, appendBytes(bytes, encoding), changes);
+}
+
+void Screen::finishColoured(std::size_t from, bool kept, const AttributeChanges& changes) {
     m_lastReceived = true;
-    if (!appendBytes(bytes, encoding)) {
+    if (!kept) {
         // Only the out-of-memory line may have been written, in the default look.
         if (!m_colours.empty()) {
             m_colours.add(from, TextAttributes{});
@@ -93,6 +105,32 @@ void Screen::append(std::string_view bytes, const AttributeChanges& changes,
         m_colours.addChanges(from, changes);
     }
     notify({Change::Kind::Appended, from});
+}
+
+std::size_t Screen::appendFormed(std::size_t most, const FormWriter& write,
+                                 const AttributeChanges* changes, TextEncoding encoding) {
+    char* room = m_outOfMemory ? nullptr : m_store.room(most);
+    if (room == nullptr) {
+        // The bytes go the usual way, which writes the out-of-memory line once.
+        std::string formed(most, '\0');
+        formed.resize(write(formed.data()));
+        if (changes != nullptr) {
+            append(formed, *changes, encoding);
+        } else {
+            append(formed, encoding);
+        }
+        return formed.size();
+    }
+    const std::size_t from = m_store.size();
+    const std::size_t written = write(room);
+    m_store.commit(written);
+    noteEncoding(from, encoding);
+    if (changes != nullptr) {
+        finishColoured(from, true, *changes);
+    } else {
+        finishPlain(from, Source::Received);
+    }
+    return written;
 }
 
 void Screen::replace(std::string_view text) {

@@ -62,6 +62,14 @@ public:
     // the default look.
     void append(std::string_view bytes, const AttributeChanges& changes,
                 TextEncoding encoding = TextEncoding::Windows1252);
+    // Received text formed in place at the end of the transcript, with no copy of its own:
+    // `write` is given room for `most` bytes and returns how many it wrote (and the
+    // changes, offsets in those bytes, when given). The same as append() of those bytes;
+    // returns how many there were.
+    using FormWriter = std::function<std::size_t(char* room)>;
+    std::size_t appendFormed(std::size_t most, const FormWriter& write,
+                             const AttributeChanges* changes,
+                             TextEncoding encoding = TextEncoding::Windows1252);
     // A line the client writes itself (a status or an echo line), in Windows-1252 unless
     // it echoes what was typed for a UTF-8 link.
     void appendWritten(std::string_view bytes, Source source,
@@ -80,8 +88,12 @@ public:
 private:
     // false when the bytes were dropped.
     bool appendBytes(std::string_view bytes, TextEncoding encoding);
+    void noteEncoding(std::size_t from, TextEncoding encoding);
     bool put(std::string_view bytes);
     void appendPlain(std::string_view bytes, TextEncoding encoding, Source source);
+    // What every append does once its bytes are in the store (or were dropped).
+    void finishPlain(std::size_t from, Source source);
+    void finishColoured(std::size_t from, bool kept, const AttributeChanges& changes);
     void notify(const Change& change);
 
     ByteStore m_store;

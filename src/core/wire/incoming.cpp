@@ -5,6 +5,8 @@
 #include "core/wire/format_colours.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
 namespace vesk {
 
@@ -19,9 +21,29 @@ template <TextEncoding encoding> std::size_t columnsBytes(std::string_view text)
     }
 }
 
+// Output written in place, into room for the most a batch can make.
+class RoomOut {
+public:
+    explicit RoomOut(char* room) : m_room(room) {}
+
+    std::size_t size() const { return m_size; }
+    void append(std::string_view bytes) {
+        // An empty part may have no bytes at all to point at.
+        if (!bytes.empty()) {
+            std::memcpy(m_room + m_size, bytes.data(), bytes.size());
+            m_size += bytes.size();
+        }
+    }
+    void push_back(char c) { m_room[m_size++] = c; }
+
+private:
+    char* m_room;
+    std::size_t m_size = 0;
+};
+
 // Appends part of the batch that begins at `batch` to out.
-void appendCopied(std::string& out, std::string_view part, const char* batch,
-                  FollowFormat* follow) {
+template <class Out>
+void appendCopied(Out& out, std::string_view part, const char* batch, FollowFormat* follow) {
     if (follow != nullptr && !part.empty()) {
         follow->copied(static_cast<std::size_t>(part.data() - batch), out.size(), part.size());
     }
@@ -30,8 +52,8 @@ void appendCopied(std::string& out, std::string_view part, const char* batch,
 
 // Appends the wrapped form of line, whose first piece takes `firstSize` bytes, to out, so
 // that FormatBatch writes straight into its output.
-template <TextEncoding encoding>
-void appendWrapped(std::string& out, std::string_view line, std::size_t firstSize,
+template <TextEncoding encoding, class Out>
+void appendWrapped(Out& out, std::string_view line, std::size_t firstSize,
                    const char* batch = nullptr, FollowFormat* follow = nullptr) {
     bool emptySoFar = true;
     for (std::size_t at = 0, size = firstSize; at < line.size();
@@ -50,14 +72,10 @@ void appendWrapped(std::string& out, std::string_view line, std::size_t firstSiz
     }
 }
 
-template <TextEncoding encoding>
-std::string formatBatch(std::string_view batch, FollowFormat* follow) {
-    std::string out;
-    // Room for " \r\n" every 80 characters and the closing CR LF, so that the output
-    // never grows twice.
-    out.reserve(batch.size() + batch.size() / kScreenColumns * 3 + kCrLf.size());
+template <TextEncoding encoding, class Out>
+void formatBatch(std::string_view batch, FollowFormat* follow, Out& out) {
     if (batch.empty()) {
-        return out;
+        return;
     }
     std::size_t from = 0;
     while (true) {
@@ -79,7 +97,24 @@ std::string formatBatch(std::string_view batch, FollowFormat* follow) {
         }
         from = end + kCrLf.size();
     }
-    return out;
+}
+
+template <class Out>
+void formatBatchTo(Out& out, std::string_view batch, TextEncoding encoding,
+                   AttributeChanges* changes) {
+    std::optional<FollowFormat> follow;
+    if (changes != nullptr) {
+        follow.emplace(*changes);
+    }
+    FollowFormat* following = follow ? &*follow : nullptr;
+    if (encoding == TextEncoding::Utf8) {
+        formatBatch<TextEncoding::Utf8>(batch, following, out);
+    } else {
+        formatBatch<TextEncoding::Windows1252>(batch, following, out);
+    }
+    if (follow) {
+        follow->finish();
+    }
 }
 
 } // namespace
@@ -89,18 +124,18 @@ std::string removeIacNop(std::string_view batch) {
 }
 
 std::string FormatBatch(std::string_view batch, TextEncoding encoding, AttributeChanges* changes) {
-    const auto format = [&](FollowFormat* follow) {
-        return encoding == TextEncoding::Utf8
-                   ? formatBatch<TextEncoding::Utf8>(batch, follow)
-                   : formatBatch<TextEncoding::Windows1252>(batch, follow);
-    };
-    if (changes == nullptr) {
-        return format(nullptr);
-    }
-    FollowFormat follow(*changes);
-    std::string out = format(&follow);
-    follow.finish();
+    std::string out;
+    // Room for the most, so that the output never grows twice.
+    out.reserve(formattedSizeBound(batch.size()));
+    formatBatchTo(out, batch, encoding, changes);
     return out;
+}
+
+std::size_t FormatBatchInto(char* room, std::string_view batch, TextEncoding encoding,
+                            AttributeChanges* changes) {
+    RoomOut out(room);
+    formatBatchTo(out, batch, encoding, changes);
+    return out.size();
 }
 
 } // namespace vesk

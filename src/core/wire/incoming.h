@@ -22,4 +22,15 @@ std::string removeIacNop(std::string_view batch);
 std::string FormatBatch(std::string_view batch, TextEncoding encoding = TextEncoding::Windows1252,
                         AttributeChanges* changes = nullptr);
 
+// The most bytes FormatBatch makes of `size` bytes: " \r\n" at each cut, one every 80
+// characters at most, and a closing CR LF.
+constexpr std::size_t formattedSizeBound(std::size_t size) {
+    return size + size / kScreenColumns * 3 + 2;
+}
+// FormatBatch written into room for formattedSizeBound(batch.size()) bytes, such as the
+// screen's own (Screen::appendFormed); returns how many it wrote.
+std::size_t FormatBatchInto(char* room, std::string_view batch,
+                            TextEncoding encoding = TextEncoding::Windows1252,
+                            AttributeChanges* changes = nullptr);
+
 } // namespace vesk

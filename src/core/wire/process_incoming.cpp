@@ -15,6 +15,12 @@ bool opensUnformatted(std::string_view batch) {
            (trimmed.front() == '!' || trimmed.front() == '%' || trimmed.front() == '"');
 }
 
+void sendReplies(std::string_view shown, const ReplySettings& reply, const LineSender& send) {
+    for (const auto& line : AutoReply(shown, reply)) {
+        send(line);
+    }
+}
+
 } // namespace
 
 void removeIacNopUnlessFirst(const Screen& screen, std::string& batch) {
@@ -50,19 +56,26 @@ void processIncomingText(Screen& screen, std::string batch, Clipboard& clipboard
         return;
     }
     catchLinks(batch, clipboard, encoding);
-    if (colours == nullptr) {
-        if (!opensUnformatted(batch)) {
-            batch = FormatBatch(batch, encoding);
+    if (opensUnformatted(batch)) {
+        if (colours != nullptr) {
+            screen.append(batch, *colours, encoding);
+        } else {
+            screen.append(batch, encoding);
         }
-        screen.append(batch, encoding);
-    } else if (opensUnformatted(batch)) {
-        screen.append(batch, *colours, encoding);
-    } else {
-        batch = FormatBatch(batch, encoding, colours);
-        screen.append(batch, *colours, encoding);
+        sendReplies(batch, reply, send);
+        return;
     }
-    for (const auto& line : AutoReply(batch, reply)) {
-        send(line);
+    // Formatted straight into the transcript; the auto-reply reads it there.
+    const std::size_t from = screen.text().size();
+    const std::size_t formed = screen.appendFormed(
+        formattedSizeBound(batch.size()),
+        [&](char* room) { return FormatBatchInto(room, batch, encoding, colours); }, colours,
+        encoding);
+    if (screen.outOfMemory()) {
+        // The batch was dropped, and still answered as shown.
+        sendReplies(FormatBatch(batch, encoding), reply, send);
+    } else {
+        sendReplies(screen.text().substr(from, formed), reply, send);
     }
 }
 

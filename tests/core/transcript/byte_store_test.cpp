@@ -231,7 +231,9 @@ TEST(ScreenDeathTest, WritesOneStatusLineWhenMemoryRunsOutAndKeepsItsText) {
         const int toldBefore = told;
         screen.append("dropped");
         PrintStatus(screen, "dropped too");
-        if (screen.text().size() != held + status.size() || told != toldBefore + 2) {
+        const auto formed = screen.appendFormed(
+            16, [](char* room) { return std::string_view("formed").copy(room, 16); }, nullptr);
+        if (screen.text().size() != held + status.size() || told != toldBefore + 3 || formed != 6) {
             return "an append after memory ran out was not dropped, or not told";
         }
         screen.replace(" ");
