@@ -12,12 +12,6 @@ namespace {
 
 constexpr double kMebibyte = 1024.0 * 1024.0;
 
-void printSpread(const char* what, std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    std::printf("  %-36s %8.2f    (%.2f to %.2f over %zu runs)\n", what, values[values.size() / 2],
-                values.front(), values.back(), values.size());
-}
-
 } // namespace
 
 int measureCompression(int runs, quint16 plainPort, quint16 compressedPort,

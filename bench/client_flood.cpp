@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -258,6 +260,12 @@ std::optional<ClientFlood> readFloodInClient(quint16 port, const std::filesystem
         return std::nullopt;
     }
     return run;
+}
+
+void printSpread(const char* what, std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    std::printf("  %-36s %8.2f    (%.2f to %.2f over %zu runs)\n", what, values[values.size() / 2],
+                values.front(), values.back(), values.size());
 }
 
 } // namespace vesk::bench

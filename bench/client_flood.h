@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace vesk::bench {
 
@@ -75,6 +76,9 @@ struct FloodOptions {
     // The player's rules file; none unless given.
     std::filesystem::path rulesFile = {};
 };
+
+// The median of one ratio per run, with its lowest and highest, on one line.
+void printSpread(const char* what, std::vector<double> values);
 
 // The whole client, its main window shown, connected to the game: from the connect
 // request until the server's close is reported and the window has painted the last of it.

@@ -6,7 +6,7 @@
 // read aloud beside none of them, and the client's start-up time:
 //
 //   vesk_client_bench [--flood-mb N] [--runs N]
-//                     [--only comforts|utf8|colours|standard|mccp|rules|esegui|tls]
+//                     [--only comforts|utf8|colours|standard|mccp|rules|esegui|tls|gmcp]
 //
 // 50 MiB and 3 runs unless given; "--only comforts" measures the options' cost alone,
 // "--only utf8" the flood read as UTF-8 beside Windows-1252 alone, "--only colours" the
@@ -16,12 +16,15 @@
 // for both, "--only rules" the client with 200 rules (bench/rules_sample.h) against the
 // client without, "--only esegui" the client with one rule that calls a Lua function on
 // every line against the same rule without the call and against no rules, "--only tls"
-// the flood over TLS against the plain socket.
+// the flood over TLS against the plain socket, "--only gmcp" the flood with a GMCP vitals
+// message every 100 lines against the same flood without, with the telnet protocol on for
+// both.
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM names another (xcb under Xvfb:
 // tools/bench.sh). `nc` is left out where it is not installed.
 #include "client_compression.h"
 #include "client_flood.h"
+#include "client_gmcp.h"
 #include "client_startup.h"
 #include "process_usage.h"
 #include "rules_sample.h"
@@ -397,6 +400,7 @@ int main(int argc, char** argv) {
     bool compressionOnly = false;
     bool rulesOnly = false;
     bool eseguiOnly = false;
+    bool gmcpOnly = false;
     for (qsizetype i = 1; i < args.size(); i += 2) {
         if (i + 1 < args.size() && args[i] == QLatin1String("--flood-mb")) {
             floodMb = args[i + 1];
@@ -426,9 +430,12 @@ int main(int argc, char** argv) {
         } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
                    args[i + 1] == QLatin1String("esegui")) {
             eseguiOnly = true;
+        } else if (i + 1 < args.size() && args[i] == QLatin1String("--only") &&
+                   args[i + 1] == QLatin1String("gmcp")) {
+            gmcpOnly = true;
         } else {
             return fail("usage: vesk_client_bench [--flood-mb N] [--runs N] [--only "
-                        "comforts|utf8|colours|standard|mccp|rules|esegui|tls]");
+                        "comforts|utf8|colours|standard|mccp|rules|esegui|tls|gmcp]");
         }
     }
 
@@ -474,6 +481,16 @@ int main(int argc, char** argv) {
                     qPrintable(QApplication::platformName()));
         return measureCompression(runs, game.port(), compressedGame.port(),
                                   folder.path().toStdU16String());
+    }
+    if (gmcpOnly) {
+        vesk::test::PracticeProcess gmcpGame(QStringLiteral(VESK_PRACTICE_SERVER));
+        if (!gmcpGame.start({QStringLiteral("--flood-mb"), floodMb, QStringLiteral("--gmcp")})) {
+            return fail(qPrintable(QStringLiteral("the GMCP practice game did not start: ") +
+                                   gmcpGame.error()));
+        }
+        std::printf("GMCP flood benchmark, %s platform\n",
+                    qPrintable(QApplication::platformName()));
+        return measureGmcp(runs, game.port(), gmcpGame.port(), folder.path().toStdU16String());
     }
     if (utf8Only) {
         std::printf("UTF-8 flood benchmark, %s platform\n",

@@ -40,6 +40,9 @@ bool nestsAtMost(std::string_view json, int most) {
 
 void GmcpMessages::reset() {
     m_last.clear();
+    for (GmcpObserver* observer : m_observers) {
+        observer->gmcpReset();
+    }
 }
 
 bool GmcpMessages::read(std::string_view package, std::string_view data) {

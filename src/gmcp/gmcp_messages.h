@@ -19,6 +19,8 @@ public:
     // order sent, null when it had none.
     virtual void gmcpMessage(std::string_view package, std::string_view data,
                              const nlohmann::ordered_json& value) = 0;
+    // A new connection: what the last one sent is gone.
+    virtual void gmcpReset() {}
 };
 
 // The GMCP reader: each message's JSON read and handed to the observers, and the last

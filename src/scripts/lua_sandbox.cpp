@@ -63,6 +63,75 @@ int callBody(lua_State* state) {
     return 0;
 }
 
+struct GmcpRequest {
+    std::string_view package;
+    const ScriptValue* value;
+};
+
+// Pushes the value as Lua's; nesting is as deep as the value's, which the client bounds.
+void pushValue(lua_State* state, const ScriptValue& value) {
+    luaL_checkstack(state, 3, "valore GMCP troppo annidato");
+    switch (value.kind) {
+    case ScriptValue::Kind::Nil:
+        lua_pushnil(state);
+        return;
+    case ScriptValue::Kind::Boolean:
+        lua_pushboolean(state, value.boolean ? 1 : 0);
+        return;
+    case ScriptValue::Kind::Integer:
+        lua_pushinteger(state, static_cast<lua_Integer>(value.integer));
+        return;
+    case ScriptValue::Kind::Number:
+        lua_pushnumber(state, value.number);
+        return;
+    case ScriptValue::Kind::Text:
+        lua_pushlstring(state, value.text.data(), value.text.size());
+        return;
+    case ScriptValue::Kind::List:
+        lua_createtable(state, static_cast<int>(value.items.size()), 0);
+        for (std::size_t i = 0; i < value.items.size(); ++i) {
+            pushValue(state, value.items[i]);
+            lua_rawseti(state, -2, static_cast<lua_Integer>(i + 1));
+        }
+        return;
+    case ScriptValue::Kind::Table:
+        lua_createtable(state, 0, static_cast<int>(value.fields.size()));
+        for (const auto& [name, field] : value.fields) {
+            lua_pushlstring(state, name.data(), name.size());
+            pushValue(state, field);
+            lua_rawset(state, -3);
+        }
+        return;
+    }
+}
+
+int gmcpBody(lua_State* state) {
+    const auto* request = static_cast<const GmcpRequest*>(lua_touserdata(state, 1));
+    lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushliteral(state, "vesk");
+    lua_rawget(state, -2);
+    if (!lua_istable(state, -1)) {
+        return 0; // the script put something else in vesk's place
+    }
+    lua_pushliteral(state, "gmcp");
+    lua_rawget(state, -2);
+    if (!lua_istable(state, -1)) {
+        lua_pop(state, 1);
+        lua_newtable(state);
+        lua_pushliteral(state, "gmcp");
+        lua_pushvalue(state, -2);
+        lua_rawset(state, -4);
+    }
+    lua_pushlstring(state, request->package.data(), request->package.size());
+    if (request->value != nullptr) {
+        pushValue(state, *request->value);
+    } else {
+        lua_pushnil(state);
+    }
+    lua_rawset(state, -3);
+    return 0;
+}
+
 int timerBody(lua_State* state) {
     const int function = *static_cast<const int*>(lua_touserdata(state, 1));
     lua_rawgeti(state, LUA_REGISTRYINDEX, function);
@@ -183,6 +252,11 @@ ScriptResult LuaSandbox::call(std::string_view function, std::span<const std::st
 bool LuaSandbox::hasFunction(std::string_view function) {
     CallRequest request{function, {}, false};
     return protectedCall(callBody, &request, function).done() && request.found;
+}
+
+ScriptResult LuaSandbox::setGmcp(std::string_view package, const ScriptValue* value) {
+    GmcpRequest request{package, value};
+    return protectedCall(gmcpBody, &request, "vesk.gmcp");
 }
 
 ScriptResult LuaSandbox::runTimer(int id) {

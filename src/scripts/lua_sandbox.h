@@ -5,6 +5,7 @@
 #include "scripts/script_limits.h"
 #include "scripts/script_memory.h"
 #include "scripts/script_timers.h"
+#include "scripts/script_value.h"
 
 #include <chrono>
 #include <map>
@@ -68,6 +69,9 @@ public:
     // Calls the global function `function` with string arguments.
     ScriptResult call(std::string_view function, std::span<const std::string_view> args);
     bool hasFunction(std::string_view function);
+    // vesk.gmcp[package] becomes the value (nil with none); vesk.gmcp itself is made anew
+    // when a script has put something else there.
+    ScriptResult setGmcp(std::string_view package, const ScriptValue* value);
 
     // A timer that came due. A timer that ran out of time or failed is stopped.
     bool ownsTimer(int id) const { return m_timers.contains(id); }

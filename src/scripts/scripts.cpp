@@ -94,6 +94,10 @@ void Scripts::reload() {
     }
     auto sandbox = std::make_unique<LuaSandbox>(SandboxParts{
         m_memory, m_parts.clock, m_parts.host, m_parts.timers, m_world, m_parts.limits});
+    // What the game sent so far is there before the scripts run.
+    for (const auto& [package, value] : m_gmcp) {
+        sandbox->setGmcp(package, &value);
+    }
     for (const Source& source : sources) {
         const ScriptResult result = sandbox->run(source.text, source.name);
         if (!result.done()) {
@@ -113,6 +117,22 @@ void Scripts::setWorld(std::optional<std::string> world) {
     }
     m_world = std::move(world);
     reload();
+}
+
+void Scripts::setGmcp(const std::string& package, ScriptValue value) {
+    const auto& kept = m_gmcp.insert_or_assign(package, std::move(value)).first->second;
+    if (m_sandbox) {
+        m_sandbox->setGmcp(package, &kept);
+    }
+}
+
+void Scripts::clearGmcp() {
+    if (m_sandbox) {
+        for (const auto& entry : m_gmcp) {
+            m_sandbox->setGmcp(entry.first, nullptr);
+        }
+    }
+    m_gmcp.clear();
 }
 
 void Scripts::timerFired(int id) {

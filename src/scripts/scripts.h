@@ -1,8 +1,10 @@
 #pragma once
 
 #include "scripts/lua_sandbox.h"
+#include "scripts/script_value.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -42,6 +44,11 @@ public:
     // The world connected to, or none: vesk.mondo and the world's own script follow it.
     void setWorld(std::optional<std::string> world);
 
+    // The last message of a GMCP package, for vesk.gmcp; kept for the scripts loaded later.
+    void setGmcp(const std::string& package, ScriptValue value);
+    // A new connection: vesk.gmcp empties.
+    void clearGmcp();
+
     // A timer of the running scripts came due.
     void timerFired(int id);
     // Calls a global function (a rule's esegui). A function stopped at the time limit is
@@ -69,6 +76,7 @@ private:
     std::string m_loaded;
     std::set<std::string, std::less<>> m_switchedOff;
     std::set<std::string, std::less<>> m_failed;
+    std::map<std::string, ScriptValue, std::less<>> m_gmcp;
 };
 
 // A status line's text for what a script did wrong; empty when it did nothing wrong.

@@ -52,6 +52,9 @@ void openVeskTable(lua_State* state) {
                                   {"dopo", after},   {"ogni", every},   {"ferma", stop},
                                   {nullptr, nullptr}};
     luaL_newlib(state, functions);
+    // The last message of each GMCP package, as the client sets it.
+    lua_newtable(state);
+    lua_setfield(state, -2, "gmcp");
     if (const auto& world = LuaSandbox::of(state).world()) {
         lua_pushlstring(state, world->data(), world->size());
         lua_setfield(state, -2, "mondo");

@@ -147,7 +147,7 @@ MainWindow::MainWindow(MainWindowParts parts, QWidget* parent)
 
     if (!m_parts.scriptFolder.empty()) {
         m_scripts = std::make_unique<ScriptRunner>(m_parts.session, m_speech, m_parts.scriptFolder,
-                                                   m_settings.scriptMemory());
+                                                   m_settings.scriptMemory(), m_parts.gmcp);
     }
     m_transcript = std::make_unique<TranscriptCommands>(
         m_parts.session, m_settings, m_parts.fileDialog, m_parts.fontDialog, *m_screen);
@@ -842,8 +842,8 @@ void MainWindow::silenceSpeech() {
 }
 
 void MainWindow::speakVitals() {
-    m_speech.speak(m_vitals->present() ? m_vitals->spoken() : "Nessun parametro dal gioco",
-                   TextEncoding::Utf8);
+    const std::string& line = m_vitals->spoken();
+    m_speech.speak(line.empty() ? "Nessun parametro dal gioco" : line, TextEncoding::Utf8);
 }
 
 void MainWindow::editScript() {

@@ -1,5 +1,7 @@
 #include "ui/script_runner.h"
 
+#include "ui/gmcp_script_value.h"
+
 #include <QString>
 
 namespace vesk {
@@ -14,28 +16,56 @@ QString qtPath(const std::filesystem::path& path) {
 } // namespace
 
 ScriptRunner::ScriptRunner(Session& session, SpeechReader& speech, std::filesystem::path folder,
-                           std::size_t memoryLimit, QObject* parent)
-    : QObject(parent), m_session(session), m_host(session, speech), m_timers(this),
+                           std::size_t memoryLimit, GmcpMessages* gmcp, QObject* parent)
+    : QObject(parent), m_session(session), m_gmcp(gmcp), m_host(session, speech), m_timers(this),
       m_scripts(ScriptsParts{std::move(folder), memoryLimit, m_clock, m_host, m_timers}) {
     m_timers.setFired([this](int id) { m_scripts.timerFired(id); });
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleMilliseconds);
     connect(&m_settle, &QTimer::timeout, this, [this] {
         watch();
-        m_scripts.reload();
+        catchUp([this] { m_scripts.reload(); });
     });
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &ScriptRunner::changed);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &ScriptRunner::changed);
     m_session.addObserver(this);
+    if (m_gmcp != nullptr) {
+        m_gmcp->addObserver(this);
+    }
 }
 
 ScriptRunner::~ScriptRunner() {
+    if (m_gmcp != nullptr) {
+        m_gmcp->removeObserver(this);
+    }
     m_session.removeObserver(this);
+}
+
+void ScriptRunner::gmcpMessage(std::string_view package, std::string_view,
+                               const nlohmann::ordered_json& value) {
+    // Made into Lua's values only for scripts that run: the messages stay in m_gmcp.
+    if (m_scripts.running()) {
+        m_scripts.setGmcp(std::string(package), scriptValueOf(value));
+    }
+}
+
+void ScriptRunner::catchUp(const std::function<void()>& load) {
+    const bool wasRunning = m_scripts.running();
+    load();
+    if (!wasRunning && m_scripts.running() && m_gmcp != nullptr) {
+        for (const auto& [package, value] : m_gmcp->last()) {
+            m_scripts.setGmcp(package, scriptValueOf(value));
+        }
+    }
+}
+
+void ScriptRunner::gmcpReset() {
+    m_scripts.clearGmcp();
 }
 
 void ScriptRunner::start() {
     watch();
-    m_scripts.reload();
+    catchUp([this] { m_scripts.reload(); });
 }
 
 bool ScriptRunner::prepareScriptFile() {
@@ -64,7 +94,9 @@ void ScriptRunner::watch() {
 }
 
 void ScriptRunner::worldChanged(const std::string& name) {
-    m_scripts.setWorld(name.empty() ? std::nullopt : std::optional<std::string>(name));
+    catchUp([&] {
+        m_scripts.setWorld(name.empty() ? std::nullopt : std::optional<std::string>(name));
+    });
     watch();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/session/session.h"
 #include "core/speech/speech_reader.h"
+#include "gmcp/gmcp_messages.h"
 #include "scripts/script_clock.h"
 #include "scripts/scripts.h"
 #include "ui/event_loop_timers.h"
@@ -21,12 +22,13 @@ namespace vesk {
 // The player's scripts in the window: loaded at start, loaded again whenever script.lua
 // or the world's mondo-NAME.lua is saved and whenever the connection's world changes,
 // their timers on the event loop.
-class ScriptRunner : public QObject, private SessionObserver {
+class ScriptRunner : public QObject, private SessionObserver, private GmcpObserver {
     Q_OBJECT
 
 public:
+    // With GMCP messages, vesk.gmcp holds the last of each package.
     ScriptRunner(Session& session, SpeechReader& speech, std::filesystem::path folder,
-                 std::size_t memoryLimit, QObject* parent = nullptr);
+                 std::size_t memoryLimit, GmcpMessages* gmcp = nullptr, QObject* parent = nullptr);
     ~ScriptRunner() override;
 
     Scripts& scripts() { return m_scripts; }
@@ -45,10 +47,17 @@ public:
 private:
     void watch();
     void changed();
+    // Loads the scripts; scripts that start running get the game's last messages.
+    void catchUp(const std::function<void()>& load);
     // SessionObserver
     void worldChanged(const std::string& name) override;
+    // GmcpObserver
+    void gmcpMessage(std::string_view package, std::string_view data,
+                     const nlohmann::ordered_json& value) override;
+    void gmcpReset() override;
 
     Session& m_session;
+    GmcpMessages* m_gmcp;
 
     SteadyScriptClock m_clock;
     ScriptWindowHost m_host;

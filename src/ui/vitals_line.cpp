@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace vesk {
 
@@ -32,12 +33,23 @@ VitalsLine::~VitalsLine() {
 
 void VitalsLine::gmcpMessage(std::string_view package, std::string_view,
                              const nlohmann::ordered_json&) {
-    if (package == kPackages[0] || package == kPackages[1]) {
-        update();
+    if ((package == kPackages[0] || package == kPackages[1]) && !std::exchange(m_pending, true)) {
+        QMetaObject::invokeMethod(this, &VitalsLine::update, Qt::QueuedConnection);
     }
 }
 
+const std::string& VitalsLine::spoken() {
+    if (m_pending) {
+        update();
+    }
+    return m_spoken;
+}
+
 void VitalsLine::connectedChanged(bool connected) {
+    if (!connected) {
+        // A line still to be made is not made: the connection it came on is over.
+        m_pending = false;
+    }
     if (!connected && present()) {
         m_spoken.clear();
         m_label->clear();
@@ -48,6 +60,9 @@ void VitalsLine::connectedChanged(bool connected) {
 }
 
 void VitalsLine::update() {
+    if (!std::exchange(m_pending, false)) {
+        return;
+    }
     std::vector<VitalsField> fields;
     for (const auto package : kPackages) {
         const auto found = m_messages.last().find(package);

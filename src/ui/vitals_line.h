@@ -24,8 +24,9 @@ public:
     QLabel* label() const { return m_label; }
     // Whether the line is there to be shown.
     bool present() const { return !m_spoken.empty(); }
-    // The line as spoken, UTF-8: "hp 120 su 150, mp 40 su 80".
-    const std::string& spoken() const { return m_spoken; }
+    // The line as spoken, UTF-8: "hp 120 su 150, mp 40 su 80"; made first when messages
+    // are waiting. Empty before the first.
+    const std::string& spoken();
 
 signals:
     // The line appeared or went: the window lays itself out again.
@@ -41,6 +42,9 @@ private:
     Session& m_session;
     QLabel* m_label;
     std::string m_spoken;
+    // Messages came since the line was made: it is made again once the batch is read, not
+    // for each of a flood's messages.
+    bool m_pending = false;
 };
 
 } // namespace vesk

@@ -183,5 +183,25 @@ TEST_F(GmcpRuleTest, AnswersAChannelMessageFromItsFields) {
     EXPECT_TRUE(spoken("su gilda") || spoken("su chiacchiere"));
 }
 
+// A script saved after the first vitals finds them in vesk.gmcp, and sees the next ones.
+TEST_F(GmcpGameTest, ScriptsReadTheLastMessageOfEachPackage) {
+    enterTheGame();
+    ASSERT_TRUE(waitUntil([this] { return child<QLabel>("lblVITALI")->isVisible(); }));
+    std::ofstream(programFolder() / "script.lua", std::ios::binary) << R"lua(
+local ultimo
+vesk.ogni(0.05, function()
+    local v = vesk.gmcp["Char.Vitals"]
+    if v and v.hp ~= ultimo then
+        ultimo = v.hp
+        vesk.invia('"hp ' .. v.hp .. " su " .. v.maxhp)
+    end
+end)
+)lua";
+    ASSERT_TRUE(waitForText("Tu dici 'hp 150 su 150'")) << screenText();
+    const std::size_t mark = screenText().size();
+    type(QStringLiteral("combatti"));
+    ASSERT_TRUE(waitForText("Tu dici 'hp ", mark)) << screenText().substr(mark);
+}
+
 } // namespace
 } // namespace vesk::test

@@ -43,6 +43,60 @@ TEST_F(SandboxApi, NamesTheWorldOnlyWhenThereIsOne) {
     EXPECT_EQ(host.written, (Lines{"nil", "Tarnvik"}));
 }
 
+ScriptValue text(std::string value) {
+    ScriptValue made;
+    made.kind = ScriptValue::Kind::Text;
+    made.text = std::move(value);
+    return made;
+}
+
+ScriptValue integer(long long value) {
+    ScriptValue made;
+    made.kind = ScriptValue::Kind::Integer;
+    made.integer = value;
+    return made;
+}
+
+// Char.Vitals {"hp":120,"nome":"Lia","stato":{"ok":true,"v":1.5},"lista":[3,null,"x"]}
+ScriptValue vitals() {
+    ScriptValue state;
+    state.kind = ScriptValue::Kind::Table;
+    ScriptValue ok;
+    ok.kind = ScriptValue::Kind::Boolean;
+    ok.boolean = true;
+    ScriptValue half;
+    half.kind = ScriptValue::Kind::Number;
+    half.number = 1.5;
+    state.fields = {{"ok", ok}, {"v", half}};
+    ScriptValue list;
+    list.kind = ScriptValue::Kind::List;
+    list.items = {integer(3), ScriptValue{}, text("x")};
+    ScriptValue value;
+    value.kind = ScriptValue::Kind::Table;
+    value.fields = {{"hp", integer(120)}, {"nome", text("Lia")}, {"stato", state}, {"lista", list}};
+    return value;
+}
+
+TEST_F(SandboxApi, GmcpMessagesAreLuaTablesUnderTheirPackage) {
+    ASSERT_TRUE(run("function leggi() local v = vesk.gmcp['Char.Vitals']\n"
+                    "  vesk.scrivi(math.type(v.hp) .. ' ' .. v.hp .. ' ' .. v.nome .. ' ' ..\n"
+                    "    tostring(v.stato.ok) .. ' ' .. v.stato.v .. ' ' .. #v.lista .. ' ' ..\n"
+                    "    tostring(v.lista[2]) .. v.lista[3])\nend")
+                    .done());
+    EXPECT_EQ(run("vesk.scrivi(tostring(next(vesk.gmcp)))").message, "");
+    const ScriptValue value = vitals();
+    ASSERT_TRUE(sandbox->setGmcp("Char.Vitals", &value).done());
+    ASSERT_TRUE(sandbox->call("leggi", {}).done());
+    // A script may replace vesk.gmcp: the next message makes it anew.
+    ASSERT_TRUE(run("vesk.gmcp = 5").done());
+    ASSERT_TRUE(sandbox->setGmcp("Char.Vitals", &value).done());
+    ASSERT_TRUE(sandbox->call("leggi", {}).done());
+    ASSERT_TRUE(sandbox->setGmcp("Char.Vitals", nullptr).done());
+    ASSERT_TRUE(run("vesk.scrivi(tostring(vesk.gmcp['Char.Vitals']))").done());
+    EXPECT_EQ(host.written, (Lines{"nil", "integer 120 Lia true 1.5 3 nilx",
+                                   "integer 120 Lia true 1.5 3 nilx", "nil"}));
+}
+
 TEST_F(SandboxApi, CallsAGlobalFunctionWithTheLineAndItsGroups) {
     ASSERT_TRUE(run(R"lua(
         uccisioni = 0

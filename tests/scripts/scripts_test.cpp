@@ -113,6 +113,28 @@ TEST_F(ScriptsTest, AFunctionStoppedAtTheLimitIsSwitchedOffAndAFailureReportedOn
                                     "Errore nello script: script.lua:2: no"}));
 }
 
+// What the game sent is there for a script loaded later, until a new connection.
+TEST_F(ScriptsTest, GmcpMessagesOutliveAReloadUntilCleared) {
+    ScriptValue hp;
+    hp.kind = ScriptValue::Kind::Integer;
+    hp.integer = 7;
+    ScriptValue vitals;
+    vitals.kind = ScriptValue::Kind::Table;
+    vitals.fields = {{"hp", hp}};
+    scripts.setGmcp("Char.Vitals", vitals);
+    save("script.lua",
+         "function hp() vesk.scrivi(tostring((vesk.gmcp['Char.Vitals'] or {}).hp)) end");
+    scripts.reload();
+    ASSERT_TRUE(call("hp").done());
+    scripts.clearGmcp();
+    ASSERT_TRUE(call("hp").done());
+    save("script.lua",
+         "function hp() vesk.scrivi('nuovo ' .. tostring(vesk.gmcp['Char.Vitals'])) end");
+    scripts.reload();
+    ASSERT_TRUE(call("hp").done());
+    EXPECT_EQ(host.written, (Lines{"7", "nil", "nuovo nil"}));
+}
+
 TEST_F(ScriptsTest, TimersComeBackToTheRunningScript) {
     save("script.lua", "vesk.dopo(1, function() vesk.scrivi('suona') end)\n"
                        "vesk.ogni(1, function() error('guasto') end)");
