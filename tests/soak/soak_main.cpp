@@ -5,6 +5,7 @@
 #include "soak_check.h"
 #include "soak_player.h"
 #include "support/wait_until.h"
+#include "ui/free_memory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -473,6 +474,8 @@ Options parse(const QStringList& arguments) {
 } // namespace soak
 
 int main(int argc, char** argv) {
+    // As the program starts.
+    vesk::keepLargeBlocksMapped();
     QApplication app(argc, argv);
     const soak::Options options = soak::parse(QApplication::arguments());
     QTemporaryDir temporary;
