@@ -47,6 +47,8 @@ public:
     ~RulesControl() override;
 
     LiveRules& rules() { return m_rules; }
+    // The "Regole" submenu, where the script's command joins the rules' own.
+    QMenu* menu() const { return m_menu; }
     // Reads the file again; a status line tells how it went.
     void reload();
 
@@ -71,6 +73,7 @@ private:
     std::optional<std::filesystem::file_time_type> m_readTime;
     std::uintmax_t m_readSize = 0;
     QAction* m_active = nullptr;
+    QMenu* m_menu = nullptr;
 };
 
 // What "Modifica le regole" writes when the file is missing: every key, commented.
