@@ -3,6 +3,8 @@
 #include "core/text/utf8_text.h"
 #include "rules/well_formed_utf8.h"
 
+#include <utility>
+
 namespace vesk {
 
 LiveRules::LiveRules(Parts parts) : m_parts(std::move(parts)), m_guard(m_parts.clock) {}
@@ -11,6 +13,7 @@ void LiveRules::setEngine(RuleEngine engine) {
     m_engine = std::move(engine);
     m_guard.resetRules();
     m_pending.clear();
+    m_scriptText.clear();
 }
 
 void LiveRules::matchLine(std::string_view line, TextEncoding encoding, LineVerdict& verdict) {
@@ -79,9 +82,11 @@ void LiveRules::matchGmcp(std::string_view package, std::string_view data,
 
 void LiveRules::batchShown() {
     // Taken first: sending may bring new lines in tests that answer at once.
-    std::vector<Pending> pending = std::move(m_pending);
+    // The spare buffers go back as the next batch's, so that a flood does not allocate
+    // (and fault in) them afresh for every batch.
+    std::vector<Pending> pending = std::exchange(m_pending, std::move(m_sparePending));
     m_pending.clear();
-    const std::string text = std::move(m_scriptText);
+    std::string text = std::exchange(m_scriptText, std::move(m_spareText));
     m_scriptText.clear();
     for (const Pending& command : pending) {
         if (m_engine.suspended(command.rule)) {
@@ -105,6 +110,10 @@ void LiveRules::batchShown() {
             }
         }
     }
+    pending.clear();
+    m_sparePending = std::move(pending);
+    text.clear();
+    m_spareText = std::move(text);
 }
 
 void LiveRules::sendFromScript(std::string_view command) {

@@ -88,6 +88,9 @@ private:
     std::vector<Pending> m_pending;
     // The lines of the pending script calls, one after the other: one buffer a batch.
     std::string m_scriptText;
+    // What the last batch used, kept for the next.
+    std::vector<Pending> m_sparePending;
+    std::string m_spareText;
 };
 
 } // namespace vesk

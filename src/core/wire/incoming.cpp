@@ -119,8 +119,33 @@ void formatBatchTo(Out& out, std::string_view batch, TextEncoding encoding,
 
 } // namespace
 
+void removeIacNopFrom(std::string& batch) {
+    auto at = batch.find(kIacNop);
+    if (at == std::string::npos) {
+        return;
+    }
+    // Each stretch between pairs moves down over the pairs before it; the search goes on
+    // in bytes not yet moved, so a pair that a removal forms is left.
+    std::size_t kept = at;
+    std::size_t from = at + kIacNop.size();
+    const auto moveDown = [&](std::size_t end) {
+        std::copy(batch.begin() + static_cast<std::ptrdiff_t>(from),
+                  batch.begin() + static_cast<std::ptrdiff_t>(end),
+                  batch.begin() + static_cast<std::ptrdiff_t>(kept));
+        kept += end - from;
+    };
+    for (at = batch.find(kIacNop, from); at != std::string::npos; at = batch.find(kIacNop, from)) {
+        moveDown(at);
+        from = at + kIacNop.size();
+    }
+    moveDown(batch.size());
+    batch.resize(kept);
+}
+
 std::string removeIacNop(std::string_view batch) {
-    return eraseAll(batch, kIacNop);
+    std::string out(batch);
+    removeIacNopFrom(out);
+    return out;
 }
 
 std::string FormatBatch(std::string_view batch, TextEncoding encoding, AttributeChanges* changes) {

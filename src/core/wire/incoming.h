@@ -12,8 +12,9 @@ namespace vesk {
 inline constexpr std::string_view kIacNop = "\xFF\xF1";
 inline constexpr std::size_t kScreenColumns = 80;
 
-// Removes every IAC NOP pair, scanning from the first byte.
+// Removes every IAC NOP pair, scanning from the first byte; the second in place.
 std::string removeIacNop(std::string_view batch);
+void removeIacNopFrom(std::string& batch);
 
 // Splits at CR LF, cuts each line longer than 80 characters every 80 characters into pieces
 // trimmed of spaces joined by " \r\n", drops blank lines, ends each kept line with CR LF. In

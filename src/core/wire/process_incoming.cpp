@@ -24,8 +24,8 @@ void sendReplies(std::string_view shown, const ReplySettings& reply, const LineS
 } // namespace
 
 void removeIacNopUnlessFirst(const Screen& screen, std::string& batch) {
-    if (!screen.empty() && batch.find(kIacNop.front()) != std::string::npos) {
-        batch = removeIacNop(batch);
+    if (!screen.empty()) {
+        removeIacNopFrom(batch);
     }
 }
 
