@@ -30,6 +30,13 @@ ProcessFigures processFigures() {
             figures.residentBytes = kib * 1024;
         }
     }
+    for (std::filesystem::directory_iterator it("/proc/self/task", error), end; it != end;
+         it.increment(error)) {
+        std::ifstream comm(it->path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        figures.pooledThreads += name == "Thread (pooled)" ? 1 : 0;
+    }
     const struct mallinfo2 heap = mallinfo2();
     figures.heapInUse = heap.uordblks + heap.hblkhd;
     return figures;

@@ -37,15 +37,27 @@ std::string seqText(std::uint64_t seq) {
 
 } // namespace
 
+void Journal::add(std::uint64_t seq, int connection) {
+    if (seq >= connectionOf.size()) {
+        connectionOf.resize(seq + 1, 0);
+    }
+    connectionOf[seq] = connection;
+}
+
 Journal readJournal(const std::filesystem::path& file) {
     Journal journal;
     std::ifstream in(file);
     std::string kind;
     while (in >> kind) {
         if (kind == "L") {
-            Journal::Sent sent;
-            in >> sent.seq >> sent.connection;
-            journal.sent.push_back(sent);
+            std::uint64_t seq = 0;
+            int connection = 0;
+            in >> seq >> connection;
+            journal.add(seq, connection);
+        } else if (kind == "H") {
+            std::uint64_t seq = 0;
+            in >> seq;
+            journal.hidden.insert(seq);
         } else if (kind == "R") {
             int connection = 0;
             in >> connection;
@@ -144,15 +156,10 @@ Found findMarkedLinesInFile(const std::filesystem::path& file) {
     return scanner.finish();
 }
 
-std::vector<std::string> checkLines(const Journal& journal, const Found& found,
-                                    std::uint64_t after) {
+std::vector<std::string> checkLines(const Journal& journal, const Found& found, std::uint64_t after,
+                                    Hidden hidden, std::size_t* hiddenLate) {
     std::vector<std::string> faults;
-    // By line number: the connection it went to, 0 for none. Flat, as an hour's soak
-    // sends millions of lines.
-    std::vector<int> connectionOf(journal.lastSeq() + 1, 0);
-    for (const Journal::Sent& sent : journal.sent) {
-        connectionOf[sent.seq] = sent.connection;
-    }
+    const std::vector<int>& connectionOf = journal.connectionOf;
     const auto sent = [&](std::uint64_t seq) {
         return seq < connectionOf.size() && connectionOf[seq] != 0;
     };
@@ -171,13 +178,22 @@ std::vector<std::string> checkLines(const Journal& journal, const Found& found,
             fault("line " + seqText(seq) + " was never sent");
             continue;
         }
-        if (seq == previous) {
+        if (hidden == Hidden::Absent && journal.hidden.contains(seq)) {
+            fault("line " + seqText(seq) + " shown, though a rule hides it");
+        }
+        if (present[seq]) {
             fault("line " + seqText(seq) + " doubled");
+        } else if (seq < previous && hidden == Hidden::Kept && journal.hidden.contains(seq)) {
+            if (hiddenLate != nullptr) {
+                ++*hiddenLate;
+            }
         } else if (seq < previous) {
             fault("line " + seqText(seq) + " after line " + seqText(previous));
         }
         present[seq] = true;
-        previous = std::max(previous, seq);
+        if (hidden == Hidden::Absent || !journal.hidden.contains(seq)) {
+            previous = std::max(previous, seq);
+        }
     }
     for (const std::uint64_t seq : found.broken) {
         if (!inReset(seq)) {
@@ -186,10 +202,11 @@ std::vector<std::string> checkLines(const Journal& journal, const Found& found,
     }
     std::size_t missing = 0;
     std::uint64_t firstMissing = 0;
-    for (const Journal::Sent& line : journal.sent) {
-        if (line.seq > after && !journal.resets.contains(line.connection) && !present[line.seq]) {
+    for (std::uint64_t seq = after + 1; seq < connectionOf.size(); ++seq) {
+        if (sent(seq) && !journal.resets.contains(connectionOf[seq]) && !present[seq] &&
+            !(hidden == Hidden::Absent && journal.hidden.contains(seq))) {
             if (missing++ == 0) {
-                firstMissing = line.seq;
+                firstMissing = seq;
             }
         }
     }

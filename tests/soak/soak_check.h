@@ -9,18 +9,18 @@
 
 namespace soak {
 
-// What the soak's game says it sent: each marked line with its connection, and the
-// connections it ended with a reset.
+// What the soak's game says it sent: each marked line with its connection, the
+// connections it ended with a reset, and the lines the player's rules hide.
 struct Journal {
-    struct Sent {
-        std::uint64_t seq = 0;
-        int connection = 0;
-    };
-    std::vector<Sent> sent;
+    // By line number (the game counts from 1, without gaps): the connection it went to,
+    // 0 for none. Flat, as an hour's soak sends tens of millions of lines.
+    std::vector<int> connectionOf{0};
     std::set<int> resets;
+    std::set<std::uint64_t> hidden;
     std::size_t connections = 0;
 
-    std::uint64_t lastSeq() const { return sent.empty() ? 0 : sent.back().seq; }
+    void add(std::uint64_t seq, int connection);
+    std::uint64_t lastSeq() const { return connectionOf.size() - 1; }
 };
 
 Journal readJournal(const std::filesystem::path& file);
@@ -55,8 +55,12 @@ Found findMarkedLinesInFile(const std::filesystem::path& file);
 
 // Whether the text holds every line the game sent after `after`, outside reset
 // connections, exactly once and in order; a reset connection's lines may be missing or
-// cut, never doubled or out of order. Empty when all holds, otherwise what failed.
-std::vector<std::string> checkLines(const Journal& journal, const Found& found,
-                                    std::uint64_t after);
+// cut, never doubled or out of order. The transcript never shows the lines the rules hid
+// (`Hidden::Absent`); the log keeps them (`Hidden::Kept`), each once, but writes a batch's
+// hidden lines after the lines it shows: those out of order are counted in `hiddenLate`,
+// not failed. Empty when all holds, otherwise what failed.
+enum class Hidden { Absent, Kept };
+std::vector<std::string> checkLines(const Journal& journal, const Found& found, std::uint64_t after,
+                                    Hidden hidden, std::size_t* hiddenLate = nullptr);
 
 } // namespace soak

@@ -13,13 +13,15 @@ std::string line(std::uint64_t seq) {
     return markedLine(seq, plainPayload(seq));
 }
 
-// Lines 1 to 4 went to connection 1, 5 and 6 to connection 2, which ended in a reset.
+// Lines 1 to 4 went to connection 1, 5 and 6 to connection 2, which ended in a reset;
+// line 7 to connection 3, and a rule hides it.
 Journal journal() {
     Journal sent;
-    for (std::uint64_t seq = 1; seq <= 6; ++seq) {
-        sent.sent.push_back({seq, seq <= 4 ? 1 : 2});
+    for (std::uint64_t seq = 1; seq <= 7; ++seq) {
+        sent.add(seq, seq <= 4 ? 1 : seq <= 6 ? 2 : 3);
     }
     sent.resets.insert(2);
+    sent.hidden.insert(7);
     return sent;
 }
 
@@ -28,6 +30,7 @@ struct Case {
     std::string text;
     std::uint64_t after;
     std::vector<std::string> faults;
+    Hidden hidden = Hidden::Absent;
 };
 
 TEST(SoakCheck, TellsLostDoubledReorderedAndCutLinesAndForgivesAResetsLoss) {
@@ -57,9 +60,24 @@ TEST(SoakCheck, TellsLostDoubledReorderedAndCutLinesAndForgivesAResetsLoss) {
          line(1) + line(2) + line(3) + line(4) + line(9),
          0,
          {"line 9 was never sent"}},
+        {"hidden shown",
+         line(1) + line(2) + line(3) + line(4) + line(7),
+         0,
+         {"line 7 shown, though a rule hides it"}},
+        {"hidden kept in the log",
+         line(1) + line(2) + line(3) + line(4) + line(7),
+         0,
+         {},
+         Hidden::Kept},
+        {"hidden lost from the log",
+         line(1) + line(2) + line(3) + line(4),
+         0,
+         {"1 lines lost, the first 7"},
+         Hidden::Kept},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(checkLines(journal(), findMarkedLines(c.text), c.after), c.faults) << c.what;
+        EXPECT_EQ(checkLines(journal(), findMarkedLines(c.text), c.after, c.hidden), c.faults)
+            << c.what;
     }
 }
 

@@ -24,6 +24,11 @@ inline std::string plainPayload(std::uint64_t seq) {
     return "la guardia ti osserva in silenzio, turno " + std::to_string(seq % 97);
 }
 
+// A line that the player's rules hide.
+inline std::string hiddenPayload(std::uint64_t seq) {
+    return "una voce nascosta sussurra " + std::to_string(seq % 89);
+}
+
 inline std::string colourPayload(std::uint64_t seq) {
     return "alfa \x1b[1;31mrosso\x1b[0m beta \x1b[32mverde " + std::to_string(seq % 13) +
            "\x1b[0m gamma";

@@ -10,13 +10,20 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace soak {
@@ -30,6 +37,8 @@ constexpr std::uint64_t kFloodBytes = 5 * kMiB;
 // Resident memory may grow by this much per transcript byte, plus a fixed slack.
 constexpr double kBytesPerTranscriptByte = 1.2;
 constexpr std::uint64_t kSlack = 8 * kMiB;
+// A cycle on a loaded machine takes seconds, a flood at most a few minutes.
+constexpr qint64 kHangMs = 10 * 60000;
 
 struct Options {
     double minutes = 2;
@@ -38,11 +47,49 @@ struct Options {
     QString keep;   // when given, the folder where the client's files stay afterwards
 };
 
+// The player's own files, as they stand before the client starts: the rules (a highlight,
+// hidden lines, a rule that answers the game's bell, an alias), a script whose timer
+// writes in the transcript all along, and a world for the soak's game.
+void writePlayerFiles(const std::filesystem::path& folder, quint16 port) {
+    std::ofstream(folder / "regole.toml") << R"([[regola]]
+nome = "guardia"
+cerca = 'guardia'
+evidenzia = "giallo"
+
+[[regola]]
+nome = "voce"
+cerca = 'voce nascosta'
+nascondi = true
+
+[[regola]]
+nome = "campanello"
+cerca = 'suona il campanello (k\d+)'
+invia = ["ding %1"]
+
+[[alias]]
+nome = "kk"
+cerca = '^kk (k\d+)$'
+invia = ["righe 10 %1"]
+)";
+    std::ofstream(folder / "script.lua") << R"(local battiti = 0
+vesk.ogni(0.5, function()
+    battiti = battiti + 1
+    if battiti % 20 == 0 then
+        vesk.scrivi("battito " .. battiti)
+    end
+end)
+)";
+    std::filesystem::create_directories(folder / "dati");
+    std::ofstream(folder / "dati" / "mondi.ini")
+        << "[mondo.Soak]\nHost=127.0.0.1\nPorta=" << port
+        << "\nProtocolloTelnet=1\nCodifica=utf-8\nColoriAnsi=1\nRegistraSessione=1\n"
+           "FormatoStandard=1\nTLS=0\n";
+}
+
 class Soak {
 public:
     Soak(const Options& options, const std::filesystem::path& folder)
-        : m_options(options), m_folder(folder), m_random(options.seed),
-          m_player(folder / "client", 60) {}
+        : m_options(options), m_folder(folder), m_random(options.seed) {}
 
     int run();
 
@@ -58,12 +105,12 @@ private:
     void fail(const std::string& what);
     std::string tag() { return "k" + std::to_string(++m_tags); }
     int pick(int low, int high) { return std::uniform_int_distribution<>(low, high)(m_random); }
-    std::uint64_t transcriptBytes() { return m_player.screen().size(); }
+    std::uint64_t transcriptBytes() { return m_player->screen().size(); }
 
     Options m_options;
     std::filesystem::path m_folder;
     std::mt19937 m_random;
-    Player m_player;
+    std::unique_ptr<Player> m_player;
     QProcess m_game;
     quint16 m_port = 0;
     int m_tags = 0;
@@ -74,6 +121,7 @@ private:
     std::uint64_t m_clearedUpTo = 0;
     ProcessFigures m_base;
     std::uint64_t m_peakResident = 0;
+    int m_peakPooled = 0;
     std::map<std::string, int> m_phases;
     std::vector<std::string> m_faults;
     QElapsedTimer m_clock;
@@ -104,9 +152,10 @@ void Soak::minute() {
     ++m_minutes;
     const ProcessFigures now = processFigures();
     const std::uint64_t transcript = transcriptBytes();
-    std::printf("minute %d cycles %d descriptors %d threads %d resident_kib %llu heap_kib %llu "
-                "transcript_bytes %llu lines_sent %llu\n",
-                m_minutes, m_cycles, now.descriptors, now.threads,
+    m_peakPooled = std::max(m_peakPooled, now.pooledThreads);
+    std::printf("minute %d cycles %d descriptors %d threads %d pooled %d resident_kib %llu "
+                "heap_kib %llu transcript_bytes %llu lines_sent %llu\n",
+                m_minutes, m_cycles, now.descriptors, now.threads, now.pooledThreads,
                 static_cast<unsigned long long>(now.residentBytes / 1024),
                 static_cast<unsigned long long>(now.heapInUse / 1024),
                 static_cast<unsigned long long>(transcript),
@@ -131,7 +180,7 @@ void Soak::checkMemory(const std::string& when, const ProcessFigures& now) {
 }
 
 void Soak::clearNow() {
-    m_player.clear();
+    m_player->clear();
     m_clearedUpTo = lastJournalSeq(m_folder / "journal.txt");
     ++m_phases["clear"];
 }
@@ -139,53 +188,68 @@ void Soak::clearNow() {
 bool Soak::connect(int number) {
     // The options a connect takes: telnet, and UTF-8 on and off in turn.
     m_telnet = pick(0, 1) == 1;
-    m_player.setOption("menu_strumenti_telnet", m_telnet);
-    m_player.setOption("menu_strumenti_utf8", number % 2 == 1);
-    m_player.setOption("menu_strumenti_ansi", pick(0, 1) == 1);
-    if (number == 0 || pick(0, 1) == 0) {
+    m_player->setOption("menu_strumenti_telnet", m_telnet);
+    m_player->setOption("menu_strumenti_utf8", number % 2 == 1);
+    m_player->setOption("menu_strumenti_ansi", pick(0, 1) == 1);
+    const bool standard = pick(0, 3) == 0;
+    m_player->setOption("menu_strumenti_formato", standard);
+    ++m_phases[standard ? "standard text on" : "standard text off"];
+    const int way = number == 0 ? 0 : pick(0, 4);
+    if (way == 0 || way == 1) {
         ++m_phases["connect F1"];
-        return m_player.connectWithF1(m_port);
+        return m_player->connectWithF1(m_port);
+    }
+    if (way == 2) {
+        // The world's own options: telnet, UTF-8, colours, the standard format.
+        ++m_phases["connect to a world"];
+        m_telnet = true;
+        return m_player->connectToFirstWorld();
     }
     ++m_phases["connect Ctrl+R"];
-    return m_player.reconnect();
+    return m_player->reconnect();
 }
 
 bool Soak::act() {
     const std::string t = tag();
-    switch (pick(0, 8)) {
+    switch (pick(0, 10)) {
     case 0:
         ++m_phases["lines"];
-        return m_player.command("righe " + std::to_string(pick(20, 300)) + " " + t, t);
+        return m_player->command("righe " + std::to_string(pick(20, 300)) + " " + t, t);
     case 1:
         ++m_phases["colours"];
-        return m_player.command("colori " + std::to_string(pick(20, 200)) + " " + t, t);
+        return m_player->command("colori " + std::to_string(pick(20, 200)) + " " + t, t);
     case 2:
-        ++m_phases[m_player.session().linkEncoding() == vesk::TextEncoding::Utf8 ? "utf-8 on"
-                                                                                 : "utf-8 off"];
-        return m_player.command("utf8 " + std::to_string(pick(20, 200)) + " " + t, t);
+        ++m_phases[m_player->session().linkEncoding() == vesk::TextEncoding::Utf8 ? "utf-8 on"
+                                                                                  : "utf-8 off"];
+        return m_player->command("utf8 " + std::to_string(pick(20, 200)) + " " + t, t);
     case 3:
         ++m_phases[m_telnet ? "telnet on" : "telnet off"];
-        return m_player.command("telnet " + std::to_string(pick(20, 200)) + " " + t, t);
+        return m_player->command("telnet " + std::to_string(pick(20, 200)) + " " + t, t);
     case 4:
         ++m_phases["stall"];
-        return m_player.command("stallo " + std::to_string(pick(500, 3000)) + " " + t, t);
-    case 5: {
+        return m_player->command("stallo " + std::to_string(pick(500, 3000)) + " " + t, t);
+    case 5:
         ++m_phases["typing"];
-        const std::size_t mark = m_player.screen().size();
-        m_player.type(QStringLiteral("guarda la porta"));
-        return m_player.waitForText("eco guarda la porta", mark);
-    }
+        return m_player->typeAndWait("guarda la porta", "eco guarda la porta");
     case 6:
         ++m_phases["find"];
-        m_player.find(QStringLiteral("guardia"));
+        m_player->find(QStringLiteral("guardia"));
         return true;
     case 7:
         ++m_phases["scroll"];
-        m_player.scrollBack(pick(1, 4));
-        return m_player.command("righe 50 " + t, t);
+        m_player->scrollBack(pick(1, 4));
+        return m_player->command("righe 50 " + t, t);
+    case 8:
+        ++m_phases["rules"];
+        // The game's bell comes last; the rule's answer to it, last of all.
+        return m_player->typeAndWait("regole " + std::to_string(pick(10, 200)) + " " + t,
+                                     "eco ding " + t + " ");
+    case 9:
+        ++m_phases["alias"];
+        return m_player->command("kk " + t, t);
     default:
         ++m_phases["save"];
-        return m_player.save(m_folder / "salvato.txt");
+        return m_player->save(m_folder / "salvato.txt");
     }
 }
 
@@ -194,15 +258,15 @@ bool Soak::end() {
     switch (pick(0, 2)) {
     case 0:
         ++m_phases["closed by the game"];
-        m_player.type(QString::fromStdString("chiudi " + lines + " x"));
-        return m_player.waitUntilDisconnected();
+        m_player->type(QString::fromStdString("chiudi " + lines + " x"));
+        return m_player->waitUntilDisconnected();
     case 1:
         ++m_phases["reset by the game"];
-        m_player.type(QString::fromStdString("reset " + lines + " x"));
-        return m_player.waitUntilDisconnected();
+        m_player->type(QString::fromStdString("reset " + lines + " x"));
+        return m_player->waitUntilDisconnected();
     default:
         ++m_phases["disconnect F2"];
-        return m_player.disconnect();
+        return m_player->disconnect();
     }
 }
 
@@ -221,7 +285,7 @@ bool Soak::cycle(int number) {
     if (number % 4 == 3) {
         ++m_phases["flood 5 MiB"];
         const std::string t = tag();
-        if (!m_player.command("flood " + std::to_string(kFloodBytes) + " " + t, t, 300)) {
+        if (!m_player->command("flood " + std::to_string(kFloodBytes) + " " + t, t, 300)) {
             fail("cycle " + std::to_string(number) + ": the flood did not end");
             return false;
         }
@@ -229,7 +293,7 @@ bool Soak::cycle(int number) {
     if (m_telnet && pick(0, 2) == 0) {
         ++m_phases["compression"];
         const std::string t = tag();
-        if (!m_player.command("mccp " + std::to_string(pick(20, 400)) + " " + t, t)) {
+        if (!m_player->command("mccp " + std::to_string(pick(20, 400)) + " " + t, t)) {
             fail("cycle " + std::to_string(number) + ": the compressed lines did not come");
             return false;
         }
@@ -257,18 +321,38 @@ int Soak::run() {
         std::printf("FAULT the soak's game did not start\n");
         return 1;
     }
-    m_player.setOption("menu_strumenti_registra", true);
+    writePlayerFiles(m_folder / "client", m_port);
+    m_player = std::make_unique<Player>(m_folder / "client", 60);
+    m_player->setOption("menu_strumenti_registra", true);
     m_clock.start();
     QTimer perMinute;
     QObject::connect(&perMinute, &QTimer::timeout, [this] { minute(); });
     perMinute.start(60000);
 
+    // A client that hangs (a loop that never ends, a dialog never closed) shows no wait
+    // running out: a watchdog beside it tells, and ends the soak.
+    std::atomic<qint64> lastCycle{m_clock.elapsed()};
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        const QElapsedTimer& clock = m_clock;
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            if (clock.elapsed() - lastCycle > kHangMs) {
+                std::printf("FAULT no cycle has ended for %lld minutes: the client hangs\n"
+                            "summary: FAILED\n",
+                            static_cast<long long>(kHangMs / 60000));
+                std::fflush(stdout);
+                std::_Exit(1);
+            }
+        }
+    });
     const auto deadline = static_cast<qint64>(m_options.minutes * 60000);
     int number = 0;
     bool going = true;
     while (going &&
            (m_options.cycles > 0 ? number < m_options.cycles : m_clock.elapsed() < deadline)) {
         going = cycle(number);
+        lastCycle = m_clock.elapsed();
         ++m_cycles;
         if (number == 0) {
             // The level everything must come back to: after one cycle, the text cleared.
@@ -278,35 +362,42 @@ int Soak::run() {
         ++number;
     }
     perMinute.stop();
+    done = true;
+    watchdog.join();
     const double minutesPlayed = static_cast<double>(m_clock.elapsed()) / 60000.0;
-    if (m_player.session().connected()) {
-        m_player.disconnect();
+    if (m_player->session().connected()) {
+        m_player->disconnect();
     }
 
     // The final save, and what it holds since the last clear.
     const std::filesystem::path saved = m_folder / "finale.txt";
-    if (!m_player.save(saved)) {
+    if (!m_player->save(saved)) {
         fail("the final save did not report");
     }
     checkMemory("at the end", processFigures());
     const Journal journal = readJournal(m_folder / "journal.txt");
     for (const std::string& fault :
-         checkLines(journal, findMarkedLinesInFile(saved), m_clearedUpTo)) {
+         checkLines(journal, findMarkedLinesInFile(saved), m_clearedUpTo, Hidden::Absent)) {
         fail("saved transcript: " + fault);
     }
-    // Idle threads of Qt's pools end after half a minute: the level is read once they
-    // have had the time, or as soon as it is reached.
+    // Qt's pool workers come and go with the painting, within the pool's maximum; the
+    // rest must be back where they were. A worker that just ended may still be counted:
+    // the level is given a few seconds.
+    const auto own = [](const ProcessFigures& figures) {
+        return std::pair(figures.descriptors - figures.pooledThreads,
+                         figures.threads - figures.pooledThreads);
+    };
     ProcessFigures last = processFigures();
     waitUntil(
         [&] {
             last = processFigures();
-            return last.descriptors <= m_base.descriptors && last.threads <= m_base.threads;
+            return own(last).first <= own(m_base).first && own(last).second <= own(m_base).second;
         },
-        45000);
-    m_player.setOption("menu_strumenti_registra", false);
+        10000);
+    m_player->setOption("menu_strumenti_registra", false);
     // One file a day: a soak past midnight has two.
     std::vector<std::filesystem::path> days;
-    for (const auto& entry : std::filesystem::directory_iterator(m_player.logFolder())) {
+    for (const auto& entry : std::filesystem::directory_iterator(m_player->logFolder())) {
         days.push_back(entry.path());
     }
     std::sort(days.begin(), days.end());
@@ -316,18 +407,22 @@ int Soak::run() {
         logged.whole.insert(logged.whole.end(), found.whole.begin(), found.whole.end());
         logged.broken.insert(logged.broken.end(), found.broken.begin(), found.broken.end());
     }
-    for (const std::string& fault : checkLines(journal, logged, 0)) {
+    std::size_t hiddenLate = 0;
+    for (const std::string& fault : checkLines(journal, logged, 0, Hidden::Kept, &hiddenLate)) {
         fail("log: " + fault);
     }
     m_game.terminate();
     m_game.waitForFinished(10000);
-    if (last.descriptors > m_base.descriptors) {
-        fail("descriptors " + std::to_string(last.descriptors) + ", " +
-             std::to_string(m_base.descriptors) + " after the first cycle");
+    if (own(last).first > own(m_base).first) {
+        fail("descriptors besides the pools' " + std::to_string(own(last).first) + ", " +
+             std::to_string(own(m_base).first) + " after the first cycle");
     }
-    if (last.threads > m_base.threads) {
-        fail("threads " + std::to_string(last.threads) + ", " + std::to_string(m_base.threads) +
-             " after the first cycle");
+    if (own(last).second > own(m_base).second) {
+        fail("threads besides the pools' " + std::to_string(own(last).second) + ", " +
+             std::to_string(own(m_base).second) + " after the first cycle");
+    }
+    if (m_peakPooled > 2 * QThread::idealThreadCount()) {
+        fail("pool workers " + std::to_string(m_peakPooled) + ", more than two pools hold");
     }
 
     std::printf("summary: %d cycles in %.1f minutes, seed %u, %llu lines sent on %zu "
@@ -335,17 +430,24 @@ int Soak::run() {
                 m_cycles, minutesPlayed, m_options.seed,
                 static_cast<unsigned long long>(journal.lastSeq()), journal.connections,
                 journal.resets.size());
-    std::printf("summary: descriptors %d -> %d, threads %d -> %d, resident %llu KiB empty, "
+    std::printf("summary: descriptors %d -> %d, threads %d -> %d (Qt's pool workers %d -> %d, "
+                "at most %d), resident %llu KiB empty, "
                 "%llu KiB at the peak, %llu KiB after the checks\n",
                 m_base.descriptors, last.descriptors, m_base.threads, last.threads,
+                m_base.pooledThreads, last.pooledThreads,
+                std::max(m_peakPooled, last.pooledThreads),
                 static_cast<unsigned long long>(m_base.residentBytes / 1024),
                 static_cast<unsigned long long>(m_peakResident / 1024),
                 static_cast<unsigned long long>(last.residentBytes / 1024));
+    std::printf("summary: %zu lines hidden by the rules; the log holds %zu of them after "
+                "lines that came later, as it writes a batch's hidden lines after its shown ones\n",
+                journal.hidden.size(), hiddenLate);
     std::printf("summary: phases");
     for (const auto& [phase, count] : m_phases) {
         std::printf(" [%s %d]", phase.c_str(), count);
     }
-    std::printf("\nsummary: skipped [GMCP: not yet in the client]\n");
+    std::printf("\nsummary: skipped [GMCP: not yet in the client] [TLS: the soak's game "
+                "speaks plain TCP only]\n");
     std::printf("summary: %s\n", m_faults.empty() ? "all holds" : "FAILED");
     return m_faults.empty() ? 0 : 1;
 }

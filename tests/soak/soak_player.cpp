@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QVersionNumber>
 
@@ -80,6 +82,23 @@ bool Player::reconnect() {
     return waitForText("benvenuto nella prova", mark);
 }
 
+bool Player::connectToFirstWorld() {
+    const std::size_t mark = screen().size();
+    bool chosen = false;
+    vesk::test::whenModal<QDialog>([&chosen](QDialog* dialog) {
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstMONDI"));
+        auto* connect = dialog->findChild<QPushButton*>(QStringLiteral("cmdCOLLEGA"));
+        if (list != nullptr && connect != nullptr && list->count() > 0) {
+            list->setCurrentRow(0);
+            connect->click();
+            chosen = true;
+        }
+        dialog->hide();
+    });
+    press(QKeySequence(Qt::CTRL | Qt::Key_M));
+    return chosen && waitForText("benvenuto nella prova", mark);
+}
+
 bool Player::disconnect() {
     press(QKeySequence(Qt::Key_F2));
     return waitUntilDisconnected();
@@ -99,6 +118,12 @@ bool Player::command(const std::string& text, const std::string& tag, int waitSe
     const std::size_t mark = screen().size();
     type(QString::fromStdString(text));
     return waitForText(" fine " + tag + " ", mark, waitSeconds);
+}
+
+bool Player::typeAndWait(const std::string& text, const std::string& awaited) {
+    const std::size_t mark = screen().size();
+    type(QString::fromStdString(text));
+    return waitForText(awaited, mark);
 }
 
 bool Player::find(const QString& term) {

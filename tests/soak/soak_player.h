@@ -36,14 +36,18 @@ public:
 
     // F1, the host and the port typed into the dialog, and Enter.
     bool connectWithF1(quint16 port);
-    // Ctrl+R: the last host again.
+    // Ctrl+R: the last host (or world) again.
     bool reconnect();
+    // Ctrl+M, the first world in the list, and its "Collegati".
+    bool connectToFirstWorld();
     // F2.
     bool disconnect();
     // Typed into the command line and sent with Enter.
     void type(const QString& command);
     // Types a command for the game and waits for its last line, " fine <tag> ".
     bool command(const std::string& text, const std::string& tag, int waitSeconds = 0);
+    // Types a command and waits for the text.
+    bool typeAndWait(const std::string& text, const std::string& awaited);
     // Ctrl+F, the term, Enter twice, Escape; true when the bar counted something.
     bool find(const QString& term);
     // Page Up a few times on the transcript (the split opens), then Escape.

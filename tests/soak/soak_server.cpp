@@ -260,6 +260,19 @@ private:
             }
             c.afterCompression += nextLine(c, done);
             return;
+        } else if (verb == "regole") {
+            // For the player's rules: lines they colour, lines they hide (so noted in the
+            // journal), and last the bell whose rule answers "ding <tag>".
+            for (unsigned long i = 0; i < amount; ++i) {
+                if (i % 3 == 2) {
+                    marked(c, soak::hiddenPayload(m_seq + 1));
+                    std::fprintf(m_journal, "H %llu\n", static_cast<unsigned long long>(m_seq));
+                } else {
+                    marked(c, soak::plainPayload(m_seq + 1));
+                }
+            }
+            marked(c, std::string("suona il campanello ") + tag);
+            return;
         } else if (verb == "chiudi" || verb == "reset") {
             for (unsigned long i = 0; i < amount; ++i) {
                 marked(c, soak::plainPayload(m_seq + 1));

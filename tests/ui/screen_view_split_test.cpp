@@ -85,17 +85,23 @@ struct CloseCase {
 
 class SplitCloses : public ScreenViewSplitTest, public ::testing::WithParamInterface<CloseCase> {};
 
+// Wrapped too: closing resizes the view, which then reads its rows (once, on a clear, the
+// rows of the text that was gone, and hung).
 TEST_P(SplitCloses, AndTheViewFollowsTheEndAgain) {
-    show();
-    const int fullHeight = view->viewport()->height();
-    wheelUp();
-    ASSERT_TRUE(view->splitOpen());
-    GetParam().close(*this);
-    EXPECT_FALSE(view->splitOpen());
-    EXPECT_FALSE(pane()->isVisible());
-    EXPECT_EQ(view->viewport()->height(), fullHeight);
-    screen.append(rows(10));
-    EXPECT_EQ(vbar()->value(), vbar()->maximum());
+    for (const bool wrapping : {false, true}) {
+        SCOPED_TRACE(wrapping ? "wrapped" : "not wrapped");
+        show();
+        view->setWrapping(wrapping);
+        const int fullHeight = view->viewport()->height();
+        wheelUp();
+        ASSERT_TRUE(view->splitOpen());
+        GetParam().close(*this);
+        EXPECT_FALSE(view->splitOpen());
+        EXPECT_FALSE(pane()->isVisible());
+        EXPECT_EQ(view->viewport()->height(), fullHeight);
+        screen.append(rows(10));
+        EXPECT_EQ(vbar()->value(), vbar()->maximum());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -155,9 +155,6 @@ void ScreenView::onScreenChanged(const Screen::Change& change) {
             QAccessible::updateAccessibility(&inserted);
         }
     } else {
-        if (m_splitOpen) {
-            closeSplit();
-        }
         m_rows.rebuild(text);
         m_utf16.clear();
         if (m_wrap) {
@@ -167,6 +164,10 @@ void ScreenView::onScreenChanged(const Screen::Change& change) {
         m_widths.rebuild(m_rows, transcript(), m_metrics);
         m_anchor = m_position = text.size();
         m_reviewing = false;
+        // Closed once the rows know the new text: closing resizes the view, which reads them.
+        if (m_splitOpen) {
+            closeSplit();
+        }
         if (QAccessible::isActive()) {
             // The old text is gone with the replacement; readers get the new one whole.
             QAccessibleTextUpdateEvent updated(this, 0, QString(), textOf(0, text.size()));
