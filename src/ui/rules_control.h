@@ -59,8 +59,7 @@ private:
     // SessionObserver: the world a rule's `mondo` names is the host connected to.
     void captionChanged(const std::string& caption) override;
     // GmcpObserver: the rules on the message's package.
-    void gmcpMessage(std::string_view package, std::string_view data,
-                     const nlohmann::ordered_json& value) override;
+    void gmcpMessage(std::string_view package, const GmcpEntry& message) override;
 
     Parts m_parts;
     SteadyClock m_clock;
