@@ -69,7 +69,8 @@ RulesControl::RulesControl(Parts parts, QMenu* tools, AlertSink* alerts)
     m_parts.session.setLineRules(&m_rules, alerts);
     m_parts.session.addObserver(this);
 
-    QMenu* menu = tools->addMenu(QStringLiteral("&Regole"));
+    m_menu = tools->addMenu(QStringLiteral("&Regole"));
+    QMenu* menu = m_menu;
     menu->setObjectName(QStringLiteral("menu_strumenti_regole"));
     QAction* edit = menu->addAction(QStringLiteral("Modifica le regole"));
     edit->setObjectName(QStringLiteral("menu_strumenti_regole_modifica"));
