@@ -109,11 +109,10 @@ RulesControl::~RulesControl() {
     m_parts.session.setLineRules(nullptr, nullptr);
 }
 
-void RulesControl::gmcpMessage(std::string_view package, std::string_view data,
-                               const nlohmann::ordered_json&) {
+void RulesControl::gmcpMessage(std::string_view package, const GmcpEntry& message) {
     // The fields are read only when some rule may want them.
     if (m_rules.readsGmcp()) {
-        m_rules.matchGmcp(package, data, topLevelFields(data));
+        m_rules.matchGmcp(package, message.data(), topLevelFields(message.data()));
     }
 }
 

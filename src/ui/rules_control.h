@@ -60,9 +60,10 @@ private:
     void status(std::string_view utf8Message);
     // SessionObserver: the world a rule's `mondo` names is the host connected to.
     void captionChanged(const std::string& caption) override;
+    // SessionObserver: a rule's `mondo` may name the saved world instead.
+    void worldChanged(const std::string& name) override { m_rules.setWorldName(name); }
     // GmcpObserver: the rules on the message's package.
-    void gmcpMessage(std::string_view package, std::string_view data,
-                     const nlohmann::ordered_json& value) override;
+    void gmcpMessage(std::string_view package, const GmcpEntry& message) override;
 
     Parts m_parts;
     SteadyClock m_clock;
