@@ -21,8 +21,11 @@ namespace {
 
 class Recorder : public GmcpObserver {
 public:
-    void gmcpMessage(std::string_view package, std::string_view data,
-                     const nlohmann::ordered_json& value) override {
+    void gmcpMessage(std::string_view package, const GmcpEntry& message) override {
+        const nlohmann::ordered_json& value = message.value();
+        const std::string_view data = message.data();
+        // What was checked when it came reads as a value.
+        FUZZ_CHECK(!value.is_discarded());
         const std::string dumped = value.dump();
         FUZZ_CHECK(nlohmann::ordered_json::parse(dumped) == value);
         const auto fields = vitalsFields(value);

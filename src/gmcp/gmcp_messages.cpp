@@ -38,6 +38,14 @@ bool nestsAtMost(std::string_view json, int most) {
     return true;
 }
 
+const nlohmann::ordered_json& GmcpEntry::value() const {
+    if (!m_value) {
+        m_value = m_data.empty() ? nlohmann::ordered_json()
+                                 : nlohmann::ordered_json::parse(m_data, nullptr, false);
+    }
+    return *m_value;
+}
+
 void GmcpMessages::reset() {
     m_last.clear();
     for (GmcpObserver* observer : m_observers) {
@@ -46,27 +54,21 @@ void GmcpMessages::reset() {
 }
 
 bool GmcpMessages::read(std::string_view package, std::string_view data) {
-    if (!nestsAtMost(data, kMostDepth)) {
+    // Not valid JSON, strings in UTF-8 included: skipped. Checking builds no value.
+    if (!nestsAtMost(data, kMostDepth) ||
+        (!data.empty() && !nlohmann::ordered_json::accept(data))) {
         return false;
     }
-    // Not valid JSON, strings in UTF-8 included: discarded, never thrown.
-    nlohmann::ordered_json value =
-        data.empty() ? nlohmann::ordered_json()
-                     : nlohmann::ordered_json::parse(data, nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded()) {
-        return false;
+    auto found = m_last.find(package);
+    if (found == m_last.end() && m_last.size() < kMostPackages) {
+        found = m_last.emplace(std::string(package), GmcpEntry()).first;
     }
-    const auto found = m_last.find(package);
-    const nlohmann::ordered_json* kept = nullptr;
-    if (found != m_last.end()) {
-        found->second = std::move(value);
-        kept = &found->second;
-    } else if (m_last.size() < kMostPackages) {
-        kept = &m_last.emplace(std::string(package), std::move(value)).first->second;
-    }
-    const nlohmann::ordered_json unkept = kept == nullptr ? std::move(value) : nullptr;
+    GmcpEntry& entry = found != m_last.end() ? found->second : m_unkept;
+    // Assigned, not made anew: the room of the last message of the package is reused.
+    entry.m_data.assign(data);
+    entry.m_value.reset();
     for (GmcpObserver* observer : m_observers) {
-        observer->gmcpMessage(package, data, kept != nullptr ? *kept : unkept);
+        observer->gmcpMessage(package, entry);
     }
     return true;
 }

@@ -26,7 +26,7 @@ void LiveRules::matchLine(std::string_view line, TextEncoding encoding, LineVerd
         m_utf8Line.clear();
         appendUtf8FromCp1252(m_utf8Line, line);
     }
-    m_engine.matchLine(cp1252 ? std::string_view(m_utf8Line) : line, m_world, m_outcome);
+    m_engine.matchLine(cp1252 ? std::string_view(m_utf8Line) : line, world(), m_outcome);
     const std::vector<Rule>& rules = m_engine.book().rules;
     // The engine's offsets are in its UTF-8 line; a Windows-1252 line has one byte a
     // character (so an ASCII line has the engine's offsets), and a UTF-8 line from the
@@ -70,7 +70,7 @@ void LiveRules::matchGmcp(std::string_view package, std::string_view data,
     if (!readsGmcp()) {
         return;
     }
-    m_engine.matchGmcp(package, data, fields, m_world, m_outcome);
+    m_engine.matchGmcp(package, data, fields, world(), m_outcome);
     for (RuleFiring& firing : m_outcome.firings) {
         if (firing.speech && m_parts.speak) {
             m_parts.speak(*firing.speech);
@@ -142,7 +142,7 @@ std::vector<std::string> LiveRules::expandUtf8(std::string_view command) {
     if (!m_enabled) {
         return {std::string(command)};
     }
-    AliasExpansion expansion = m_engine.expandAliases(command, m_world);
+    AliasExpansion expansion = m_engine.expandAliases(command, world());
     if (expansion.refusal) {
         m_parts.status(*expansion.refusal);
     }

@@ -40,8 +40,11 @@ public:
     // "Regole attive": off, nothing matches, aliases included.
     void setEnabled(bool on) { m_enabled = on; }
     bool enabled() const { return m_enabled; }
-    // The world connected to, for rules tied to one; empty when none.
-    void setWorld(std::string world) { m_world = std::move(world); }
+    // The host connected to, for rules tied to one; empty when none.
+    void setWorld(std::string host) { m_world = std::move(host); }
+    // The saved world the connection belongs to, which a rule may name instead of its host;
+    // empty when none.
+    void setWorldName(std::string name) { m_worldName = std::move(name); }
 
     // LineRules
     bool active() const override { return m_enabled && !m_engine.book().rules.empty(); }
@@ -63,12 +66,14 @@ public:
 
 private:
     std::vector<std::string> expandUtf8(std::string_view command);
+    RuleWorld world() const { return {m_world, m_worldName}; }
 
     Parts m_parts;
     RuleEngine m_engine;
     CommandGuard m_guard;
     bool m_enabled = true;
     std::string m_world;
+    std::string m_worldName;
     LineOutcome m_outcome;
     std::string m_utf8Line;
     // What the rules' firings leave for when the batch is shown, in their order: a

@@ -77,7 +77,7 @@ void RuleEngine::setTimings(Timings* timings) {
     }
 }
 
-void RuleEngine::matchLine(std::string_view line, std::optional<std::string_view> world,
+void RuleEngine::matchLine(std::string_view line, std::optional<RuleWorld> world,
                            LineOutcome& outcome) {
     outcome.firings.clear();
     outcome.hidden = false;
@@ -114,7 +114,7 @@ void RuleEngine::matchLine(std::string_view line, std::optional<std::string_view
 }
 
 void RuleEngine::matchGmcp(std::string_view package, std::string_view data,
-                           const MessageFields& fields, std::optional<std::string_view> world,
+                           const MessageFields& fields, std::optional<RuleWorld> world,
                            LineOutcome& outcome) {
     outcome.firings.clear();
     outcome.hidden = false;
@@ -179,8 +179,7 @@ std::size_t scriptArgs(const RuleFiring& firing, std::string_view line, ScriptAr
     return firing.groupCount + 1;
 }
 
-AliasExpansion RuleEngine::expandAliases(std::string_view command,
-                                         std::optional<std::string_view> world) {
+AliasExpansion RuleEngine::expandAliases(std::string_view command, std::optional<RuleWorld> world) {
     AliasExpansion expansion;
     if (!expandInto(command, world, 0, expansion)) {
         expansion.commands.clear();
@@ -188,7 +187,7 @@ AliasExpansion RuleEngine::expandAliases(std::string_view command,
     return expansion;
 }
 
-bool RuleEngine::expandInto(std::string_view command, std::optional<std::string_view> world,
+bool RuleEngine::expandInto(std::string_view command, std::optional<RuleWorld> world,
                             std::size_t depth, AliasExpansion& expansion) {
     std::string wellFormed;
     const std::string_view line = wellFormedUtf8(command, wellFormed);

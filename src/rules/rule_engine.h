@@ -3,6 +3,7 @@
 #include "rules/pattern_set.h"
 #include "rules/rule_book.h"
 #include "rules/rule_file.h"
+#include "rules/rule_world.h"
 
 #include <array>
 #include <chrono>
@@ -67,17 +68,16 @@ public:
     bool empty() const { return m_book.rules.empty() && m_book.aliases.empty(); }
 
     // Every rule that matches the line fires, in file order, until one that stops the
-    // others. `world` is the world connected to; rules tied to another one stay quiet
+    // others. `world` is where the player is connected; rules tied to another world stay quiet
     // (with no world given, every rule may fire). A line that is not well-formed UTF-8 is
     // matched with U+FFFD for its stray bytes.
-    void matchLine(std::string_view line, std::optional<std::string_view> world,
-                   LineOutcome& outcome);
+    void matchLine(std::string_view line, std::optional<RuleWorld> world, LineOutcome& outcome);
 
     // Every rule whose gmcp names the package (compared without regard to case, as GMCP
     // names are) fires, in file order, until one that stops the others; %{campo} in its
     // texts takes a field, %0 the message's JSON. Such rules never match a line.
     void matchGmcp(std::string_view package, std::string_view data, const MessageFields& fields,
-                   std::optional<std::string_view> world, LineOutcome& outcome);
+                   std::optional<RuleWorld> world, LineOutcome& outcome);
     bool hasGmcpRules() const { return m_hasGmcpRules; }
 
     // Time spent on lines, for the test bench: the shared scan, and each rule's confirming.
@@ -90,7 +90,7 @@ public:
 
     // The first alias that matches replaces the command by its own, which go through the
     // aliases again, up to kMaxAliasDepth levels.
-    AliasExpansion expandAliases(std::string_view command, std::optional<std::string_view> world);
+    AliasExpansion expandAliases(std::string_view command, std::optional<RuleWorld> world);
 
     // A rule switched off until the rules are loaded again.
     void suspend(std::size_t rule) { m_suspended.at(rule) = 1; }
@@ -100,14 +100,14 @@ public:
     PrefilterMode prefilterMode(std::size_t rule) const { return m_rulePatterns.mode(rule); }
 
 private:
-    static bool appliesIn(const Rule& rule, std::optional<std::string_view> world) {
-        return rule.active && (!rule.world || !world || *rule.world == *world);
+    static bool appliesIn(const Rule& rule, std::optional<RuleWorld> world) {
+        return rule.active && (!rule.world || !world || world->isNamed(*rule.world));
     }
     bool confirm(std::size_t rule, std::string_view line);
     void addFiring(std::size_t index, std::string_view line, const MessageFields* fields,
                    LineOutcome& outcome);
-    bool expandInto(std::string_view command, std::optional<std::string_view> world,
-                    std::size_t depth, AliasExpansion& expansion);
+    bool expandInto(std::string_view command, std::optional<RuleWorld> world, std::size_t depth,
+                    AliasExpansion& expansion);
 
     RuleBook m_book;
     PatternSet m_rulePatterns;

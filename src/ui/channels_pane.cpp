@@ -37,11 +37,11 @@ ChannelsPane::~ChannelsPane() {
     m_messages.removeObserver(this);
 }
 
-void ChannelsPane::gmcpMessage(std::string_view package, std::string_view,
-                               const nlohmann::ordered_json& value) {
+void ChannelsPane::gmcpMessage(std::string_view package, const GmcpEntry& message) {
     if (package != "Comm.Channel.Text") {
         return;
     }
+    const nlohmann::ordered_json& value = message.value();
     const auto text = fieldText(value, "text");
     if (!text) {
         return;

@@ -31,8 +31,7 @@ public:
     void setReading(bool on) { m_reading = on; }
 
 private:
-    void gmcpMessage(std::string_view package, std::string_view data,
-                     const nlohmann::ordered_json& value) override;
+    void gmcpMessage(std::string_view package, const GmcpEntry& message) override;
 
     GmcpMessages& m_messages;
     Session& m_session;

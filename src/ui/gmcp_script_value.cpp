@@ -43,7 +43,7 @@ ScriptValue scriptValueOf(const nlohmann::ordered_json& value) {
         made.kind = Kind::Table;
         made.fields.reserve(value.size());
         for (const auto& [name, field] : value.items()) {
-            made.fields.emplace_back(name, scriptValueOf(field));
+            made.fields.push_back(ScriptField{name, scriptValueOf(field)});
         }
         break;
     default:

@@ -263,8 +263,6 @@ void MainWindow::buildToolsMenu() {
     }
     addCommand(tools, "menu_strumenti_zittisci", QStringLiteral("&Zittisci la voce"), {},
                &MainWindow::silenceSpeech);
-    addCommand(tools, "menu_strumenti_script", QStringLiteral("Modifica lo &script"), {},
-               &MainWindow::editScript);
     // Every checkable item, whoever adds it. Queued: the menu tells of the choice before
     // the item's own handlers have run, and one of them may still undo it (a log that
     // cannot be written).
@@ -276,6 +274,8 @@ void MainWindow::buildToolsMenu() {
             m_parts.scriptFolder, m_parts.gmcp,
             [this](std::string_view text) { m_speech.speak(text, TextEncoding::Utf8); }},
         tools, &m_speech);
+    addCommand(m_rulesControl->menu(), "menu_strumenti_script",
+               QStringLiteral("Modifica lo &script"), {}, &MainWindow::editScript);
     if (m_scripts) {
         m_scripts->sendThrough(
             [this](std::string_view line) { m_rulesControl->rules().sendFromScript(line); });

@@ -69,7 +69,8 @@ RulesControl::RulesControl(Parts parts, QMenu* tools, AlertSink* alerts)
     m_parts.session.setLineRules(&m_rules, alerts);
     m_parts.session.addObserver(this);
 
-    QMenu* menu = tools->addMenu(QStringLiteral("&Regole"));
+    m_menu = tools->addMenu(QStringLiteral("&Regole"));
+    QMenu* menu = m_menu;
     menu->setObjectName(QStringLiteral("menu_strumenti_regole"));
     QAction* edit = menu->addAction(QStringLiteral("Modifica le regole"));
     edit->setObjectName(QStringLiteral("menu_strumenti_regole_modifica"));
@@ -108,11 +109,10 @@ RulesControl::~RulesControl() {
     m_parts.session.setLineRules(nullptr, nullptr);
 }
 
-void RulesControl::gmcpMessage(std::string_view package, std::string_view data,
-                               const nlohmann::ordered_json&) {
+void RulesControl::gmcpMessage(std::string_view package, const GmcpEntry& message) {
     // The fields are read only when some rule may want them.
     if (m_rules.readsGmcp()) {
-        m_rules.matchGmcp(package, data, topLevelFields(data));
+        m_rules.matchGmcp(package, message.data(), topLevelFields(message.data()));
     }
 }
 

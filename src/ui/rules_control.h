@@ -47,6 +47,8 @@ public:
     ~RulesControl() override;
 
     LiveRules& rules() { return m_rules; }
+    // The "Regole" submenu, where the script's command joins the rules' own.
+    QMenu* menu() const { return m_menu; }
     // Reads the file again; a status line tells how it went.
     void reload();
 
@@ -58,9 +60,10 @@ private:
     void status(std::string_view utf8Message);
     // SessionObserver: the world a rule's `mondo` names is the host connected to.
     void captionChanged(const std::string& caption) override;
+    // SessionObserver: a rule's `mondo` may name the saved world instead.
+    void worldChanged(const std::string& name) override { m_rules.setWorldName(name); }
     // GmcpObserver: the rules on the message's package.
-    void gmcpMessage(std::string_view package, std::string_view data,
-                     const nlohmann::ordered_json& value) override;
+    void gmcpMessage(std::string_view package, const GmcpEntry& message) override;
 
     Parts m_parts;
     SteadyClock m_clock;
@@ -71,6 +74,7 @@ private:
     std::optional<std::filesystem::file_time_type> m_readTime;
     std::uintmax_t m_readSize = 0;
     QAction* m_active = nullptr;
+    QMenu* m_menu = nullptr;
 };
 
 // What "Modifica le regole" writes when the file is missing: every key, commented.

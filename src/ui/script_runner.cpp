@@ -41,11 +41,10 @@ ScriptRunner::~ScriptRunner() {
     m_session.removeObserver(this);
 }
 
-void ScriptRunner::gmcpMessage(std::string_view package, std::string_view,
-                               const nlohmann::ordered_json& value) {
+void ScriptRunner::gmcpMessage(std::string_view package, const GmcpEntry& message) {
     // Made into Lua's values only for scripts that run: the messages stay in m_gmcp.
     if (m_scripts.running()) {
-        m_scripts.setGmcp(std::string(package), scriptValueOf(value));
+        m_scripts.setGmcp(std::string(package), scriptValueOf(message.value()));
     }
 }
 
@@ -53,8 +52,8 @@ void ScriptRunner::catchUp(const std::function<void()>& load) {
     const bool wasRunning = m_scripts.running();
     load();
     if (!wasRunning && m_scripts.running() && m_gmcp != nullptr) {
-        for (const auto& [package, value] : m_gmcp->last()) {
-            m_scripts.setGmcp(package, scriptValueOf(value));
+        for (const auto& [package, message] : m_gmcp->last()) {
+            m_scripts.setGmcp(package, scriptValueOf(message.value()));
         }
     }
 }

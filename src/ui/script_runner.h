@@ -52,8 +52,7 @@ private:
     // SessionObserver
     void worldChanged(const std::string& name) override;
     // GmcpObserver
-    void gmcpMessage(std::string_view package, std::string_view data,
-                     const nlohmann::ordered_json& value) override;
+    void gmcpMessage(std::string_view package, const GmcpEntry& message) override;
     void gmcpReset() override;
 
     Session& m_session;

@@ -31,8 +31,7 @@ VitalsLine::~VitalsLine() {
     m_session.removeObserver(this);
 }
 
-void VitalsLine::gmcpMessage(std::string_view package, std::string_view,
-                             const nlohmann::ordered_json&) {
+void VitalsLine::gmcpMessage(std::string_view package, const GmcpEntry&) {
     if ((package == kPackages[0] || package == kPackages[1]) && !std::exchange(m_pending, true)) {
         QMetaObject::invokeMethod(this, &VitalsLine::update, Qt::QueuedConnection);
     }
@@ -67,7 +66,7 @@ void VitalsLine::update() {
     for (const auto package : kPackages) {
         const auto found = m_messages.last().find(package);
         if (found != m_messages.last().end()) {
-            const auto more = vitalsFields(found->second);
+            const auto more = vitalsFields(found->second.value());
             fields.insert(fields.end(), more.begin(), more.end());
         }
     }

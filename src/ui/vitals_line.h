@@ -33,8 +33,7 @@ signals:
     void presenceChanged();
 
 private:
-    void gmcpMessage(std::string_view package, std::string_view data,
-                     const nlohmann::ordered_json& value) override;
+    void gmcpMessage(std::string_view package, const GmcpEntry& message) override;
     void connectedChanged(bool connected) override;
     void update();
 

@@ -18,8 +18,8 @@ std::string nested(int depth) {
 
 class Recorder : public GmcpObserver {
 public:
-    void gmcpMessage(std::string_view package, std::string_view,
-                     const nlohmann::ordered_json& value) override {
+    void gmcpMessage(std::string_view package, const GmcpEntry& message) override {
+        const nlohmann::ordered_json& value = message.value();
         read.emplace_back(package, value.dump());
     }
     std::vector<std::pair<std::string, std::string>> read;
@@ -44,7 +44,7 @@ TEST_P(GmcpJson, IsReadOrSkippedWhole) {
         ASSERT_EQ(recorder.read.size(), 1U);
         EXPECT_EQ(recorder.read[0].first, "Pkg.Name");
         EXPECT_EQ(recorder.read[0].second, c.dumped);
-        EXPECT_EQ(messages.last().at("Pkg.Name").dump(), c.dumped);
+        EXPECT_EQ(messages.last().at("Pkg.Name").value().dump(), c.dumped);
     } else {
         EXPECT_TRUE(recorder.read.empty());
         EXPECT_TRUE(messages.last().empty());
@@ -77,7 +77,7 @@ TEST(GmcpMessages, KeepTheLastOfEachPackageUntilReset) {
     messages.read("Room.Info", R"({"num":7})");
     messages.read("Char.Vitals", R"({"hp":2})");
     messages.read("Char.Vitals", "{");
-    EXPECT_EQ(messages.last().at("Char.Vitals").dump(), R"({"hp":2})");
+    EXPECT_EQ(messages.last().at("Char.Vitals").value().dump(), R"({"hp":2})");
     EXPECT_EQ(messages.last().size(), 2U);
     messages.reset();
     EXPECT_TRUE(messages.last().empty());

@@ -22,8 +22,8 @@ std::string message(const std::string& text) {
 
 class Recorder : public GmcpObserver {
 public:
-    void gmcpMessage(std::string_view package, std::string_view,
-                     const nlohmann::ordered_json& value) override {
+    void gmcpMessage(std::string_view package, const GmcpEntry& message) override {
+        const nlohmann::ordered_json& value = message.value();
         read.push_back(std::string(package) + ' ' + value.dump());
     }
     std::vector<std::string> read;

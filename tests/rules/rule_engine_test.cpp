@@ -23,9 +23,11 @@ std::string rule(const std::string& name, const std::string& pattern,
 }
 
 std::vector<std::string> firedNames(RuleEngine& engine, const std::string& line,
-                                    std::optional<std::string_view> world = std::nullopt) {
+                                    std::optional<std::string_view> host = std::nullopt,
+                                    std::string_view worldName = {}) {
     LineOutcome outcome;
-    engine.matchLine(line, world, outcome);
+    engine.matchLine(line, host ? std::optional<RuleWorld>({*host, worldName}) : std::nullopt,
+                     outcome);
     std::vector<std::string> names;
     for (const RuleFiring& firing : outcome.firings) {
         names.push_back(engine.book().rules[firing.rule].name);
@@ -106,6 +108,16 @@ TEST(RuleEngineTest, InactiveSuspendedAndOtherWorldsRulesStayQuiet) {
     EXPECT_EQ(firedNames(engine, "x", "Tarnvik"), (std::vector<std::string>{"tarnvik", "sempre"}));
     EXPECT_EQ(firedNames(engine, "x", "Altro"), std::vector<std::string>{"sempre"});
     EXPECT_EQ(firedNames(engine, "x", ""), std::vector<std::string>{"sempre"});
+}
+
+// Connected to a saved world, a rule may name the world or its host.
+TEST(RuleEngineTest, WorldIsNamedByItsNameOrItsHost) {
+    RuleEngine engine =
+        loaded(rule("nome", "x", "mondo = 'Tarnvik'") + rule("host", "x", "mondo = 'mud.it'"));
+    EXPECT_EQ(firedNames(engine, "x", "mud.it", "Tarnvik"),
+              (std::vector<std::string>{"nome", "host"}));
+    EXPECT_EQ(firedNames(engine, "x", "Tarnvik"), std::vector<std::string>{"nome"});
+    EXPECT_EQ(firedNames(engine, "x", "altro.it", "Altro"), std::vector<std::string>{});
 }
 
 TEST(RuleEngineTest, GivesTheActionsOfEachFiring) {

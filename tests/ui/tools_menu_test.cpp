@@ -45,7 +45,6 @@ TEST_F(ClientTest, ToolsMenuSitsBetweenOptionsAndHelp) {
         {"menu_strumenti_avviso", "Avviso sonor&o", {}, true},
         {"menu_strumenti_leggi", "Leggi il testo in arri&vo", {}, true},
         {"menu_strumenti_zittisci", "&Zittisci la voce", {}, false},
-        {"menu_strumenti_script", "Modifica lo &script", {}, false},
         {"menu_strumenti_regole", "&Regole", {}, false},
     };
     const QList<QAction*> actions = menus[1]->menu()->actions();
@@ -59,6 +58,16 @@ TEST_F(ClientTest, ToolsMenuSitsBetweenOptionsAndHelp) {
         EXPECT_EQ(item->shortcut(), items[i].shortcut);
         EXPECT_EQ(item->isCheckable(), items[i].checkable);
     }
+    // The rules' submenu holds the script's command too.
+    const QList<QAction*> rules = actions.back()->menu()->actions();
+    QStringList rulesNames;
+    for (const QAction* item : rules) {
+        rulesNames << item->objectName();
+    }
+    EXPECT_EQ(rulesNames,
+              (QStringList{"menu_strumenti_regole_modifica", "menu_strumenti_regole_attive",
+                           "menu_strumenti_regole_prova", "menu_strumenti_script"}));
+    EXPECT_EQ(rules.back()->text(), QStringLiteral("Modifica lo &script"));
     // Defaults: the split on, the log, the telnet protocol and reading off, and nothing is
     // written to the store.
     EXPECT_TRUE(action("menu_strumenti_dividi")->isChecked());
