@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -430,6 +432,11 @@ int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: soak_server JOURNAL\n");
         return 2;
+    }
+    // Ends with the soak that started it, however that ends (a test's time limit kills it).
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() == 1) {
+        return 1;
     }
     std::FILE* journal = std::fopen(argv[1], "w");
     if (journal == nullptr) {
