@@ -4,6 +4,7 @@
 #include "app/version.h"
 #include "core/game/macro_file.h"
 #include "rules/rule_test_command.h"
+#include "ui/free_memory.h"
 #include "ui/script_test_bench.h"
 
 #include <QApplication>
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     explainPlatformFailures();
+    keepLargeBlocksMapped();
     QApplication app(argc, argv);
     stopExplainingPlatformFailures();
     // The name picks the user's data folder (~/.local/share/vesk), where an installed

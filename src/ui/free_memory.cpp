@@ -14,4 +14,10 @@ void returnFreeMemory() {
 #endif
 }
 
+void keepLargeBlocksMapped() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
 } // namespace vesk

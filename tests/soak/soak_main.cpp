@@ -5,13 +5,18 @@
 #include "soak_check.h"
 #include "soak_player.h"
 #include "support/wait_until.h"
+#include "ui/free_memory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+
+#include <signal.h>
+#include <sys/types.h>
 
 #include <algorithm>
 #include <atomic>
@@ -102,6 +107,7 @@ private:
     void clearNow();
     void minute();
     void checkMemory(const std::string& when, const ProcessFigures& now);
+    bool slowDisplay();
     void fail(const std::string& what);
     std::string tag() { return "k" + std::to_string(++m_tags); }
     int pick(int low, int high) { return std::uniform_int_distribution<>(low, high)(m_random); }
@@ -270,6 +276,60 @@ bool Soak::end() {
     }
 }
 
+// The X server's process, from its lock file; 0 when there is none (not on X).
+pid_t xServer() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return 0;
+    }
+    const QByteArray display = qgetenv("DISPLAY");
+    const qsizetype colon = display.indexOf(':');
+    if (colon < 0) {
+        return 0;
+    }
+    const QByteArray number = display.mid(colon + 1).split('.').front();
+    std::ifstream lock("/tmp/.X" + number.toStdString() + "-lock");
+    long pid = 0;
+    lock >> pid;
+    return static_cast<pid_t>(pid);
+}
+
+// The window cannot draw for a minute (the X server stopped) while the game floods: the
+// client's memory stays within the bound and, once drawing resumes, everything arrives.
+bool Soak::slowDisplay() {
+    const pid_t server = xServer();
+    if (server <= 0) {
+        return true;
+    }
+    ++m_phases["display stopped for a minute"];
+    const std::string t = tag();
+    const std::size_t mark = m_player->screen().size();
+    m_player->type(QString::fromStdString("diluvio 60 " + t));
+    std::atomic<std::uint64_t> peak{0};
+    std::atomic<bool> resumed{false};
+    ::kill(server, SIGSTOP);
+    std::thread sampler([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < end) {
+            peak = std::max(peak.load(), processFigures().residentBytes);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        ::kill(server, SIGCONT);
+        resumed = true;
+    });
+    // The window's thread may be held in a call to X meanwhile; it goes on once resumed.
+    const bool arrived = m_player->waitForText(" fine " + t + " ", mark, 400);
+    sampler.join();
+    ProcessFigures during = processFigures();
+    during.residentBytes = peak;
+    checkMemory("while the display was stopped", during);
+    std::printf("display stopped for a minute: resident memory at most %llu KiB, transcript "
+                "%llu bytes\n",
+                static_cast<unsigned long long>(peak / 1024),
+                static_cast<unsigned long long>(transcriptBytes()));
+    std::fflush(stdout);
+    return arrived && resumed;
+}
+
 bool Soak::cycle(int number) {
     if (!connect(number)) {
         fail("cycle " + std::to_string(number) + ": no connection");
@@ -289,6 +349,10 @@ bool Soak::cycle(int number) {
             fail("cycle " + std::to_string(number) + ": the flood did not end");
             return false;
         }
+    }
+    if (number % 12 == 7 && !slowDisplay()) {
+        fail("cycle " + std::to_string(number) + ": the flood under a stopped display did not end");
+        return false;
     }
     if (m_telnet && pick(0, 2) == 0) {
         ++m_phases["compression"];
@@ -473,6 +537,8 @@ Options parse(const QStringList& arguments) {
 } // namespace soak
 
 int main(int argc, char** argv) {
+    // As the program starts.
+    vesk::keepLargeBlocksMapped();
     QApplication app(argc, argv);
     const soak::Options options = soak::parse(QApplication::arguments());
     QTemporaryDir temporary;

@@ -55,6 +55,11 @@ struct Connection {
     std::string stalledRest;
     Clock::time_point stallEnds;
     bool closeWhenSent = false;
+    // A flood for a while: lines go while the client reads them, until the time or the
+    // bytes run out; then the last line.
+    Clock::time_point floodEnds;
+    std::uint64_t floodLeft = 0;
+    std::string floodDone;
     // The compressed stream: from the client's DO to the end of the command's lines.
     std::unique_ptr<z_stream> deflate;
     bool compressionOffered = false;
@@ -244,6 +249,12 @@ private:
             while (bytes < amount) {
                 bytes += marked(c, soak::floodPayload(m_seq + 1));
             }
+        } else if (verb == "diluvio") {
+            // "diluvio SECONDS TAG": at most 64 MiB.
+            c.floodEnds = Clock::now() + std::chrono::seconds(amount);
+            c.floodLeft = 64 * 1024 * 1024;
+            c.floodDone = done;
+            return;
         } else if (verb == "stallo") {
             const std::string line = nextLine(c, soak::plainPayload(m_seq + 1));
             const std::size_t half = line.size() / 2;
@@ -372,6 +383,17 @@ private:
     void stallsDue() {
         const auto now = Clock::now();
         for (auto& [fd, c] : m_connections) {
+            if (!c.floodDone.empty()) {
+                // As fast as the client takes it: never more than 1 MiB waiting here.
+                while (c.floodLeft > 0 && now < c.floodEnds && c.out.size() - c.sent < (1U << 20)) {
+                    const std::size_t bytes = marked(c, soak::floodPayload(m_seq + 1));
+                    c.floodLeft -= std::min<std::uint64_t>(c.floodLeft, bytes);
+                }
+                if (c.floodLeft == 0 || now >= c.floodEnds) {
+                    marked(c, std::exchange(c.floodDone, {}));
+                }
+                std::fflush(m_journal);
+            }
             if (!c.stalledRest.empty() && now >= c.stallEnds) {
                 send(c, c.stalledRest);
                 c.stalledRest.clear();
