@@ -63,6 +63,12 @@ void BM_RulesEngineSampleRules(benchmark::State& state) {
 }
 BENCHMARK(BM_RulesEngineSampleRules)->Unit(benchmark::kMillisecond);
 
+// One rule that matches every line: what the engine costs a line whatever the rules.
+void BM_RulesEngineOneRule(benchmark::State& state) {
+    matchFlood(state, "[[regola]]\nnome = 'ogni riga'\ncerca = '^(\\S*)'\n");
+}
+BENCHMARK(BM_RulesEngineOneRule)->Unit(benchmark::kMillisecond);
+
 // The floor: the same lines without rules.
 void BM_RulesEngineNoRules(benchmark::State& state) {
     matchFlood(state, "");

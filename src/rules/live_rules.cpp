@@ -20,7 +20,8 @@ void LiveRules::matchLine(std::string_view line, TextEncoding encoding, LineVerd
     if (!active()) {
         return;
     }
-    const bool cp1252 = encoding == TextEncoding::Windows1252;
+    // An ASCII line is the same bytes in both encodings: most of a flood needs no copy.
+    const bool cp1252 = encoding == TextEncoding::Windows1252 && asciiPrefix(line) != line.size();
     if (cp1252) {
         // One buffer for every line: a flood has hundreds of thousands.
         m_utf8Line.clear();

@@ -19,6 +19,10 @@ namespace vesk {
 
 // What one rule does for one line: its texts with the matched parts put in.
 struct RuleFiring {
+    // Made for every line a rule matches: a constructor of its own spares the zeroing of
+    // the whole struct that value-initialising one would do before the members' own.
+    RuleFiring() {}
+
     std::size_t rule = 0; // index in the book's rules
     std::vector<std::string> commands;
     std::optional<std::string> speech;
