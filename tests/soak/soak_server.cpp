@@ -246,6 +246,17 @@ private:
                     send(c, "> " + iac({kIac, 249}));
                 }
             }
+        } else if (verb == "gmcp") {
+            // GMCP messages offered, then between lines and inside them.
+            constexpr unsigned char kGmcp = 201;
+            send(c, iac({kIac, kWill, kGmcp}));
+            for (unsigned long i = 0; i < amount; ++i) {
+                const std::string message = iac({kIac, kSb, kGmcp}) +
+                                            "Char.Vitals {\"hp\": " + std::to_string(i) + "}" +
+                                            iac({kIac, kSe});
+                send(c, message);
+                marked(c, soak::plainPayload(m_seq + 1), message);
+            }
         } else if (verb == "flood") {
             std::uint64_t bytes = 0;
             while (bytes < amount) {
