@@ -343,33 +343,32 @@ bool Soak::cycle(int number) {
             return false;
         }
     }
-    if (number % 4 == 3) {
-        ++m_phases["flood 5 MiB"];
+    // Each a phase that ends with the game's last line, or the cycle fails as told.
+    const auto phase = [&](const char* name, const std::string& verb, std::uint64_t amount,
+                           const char* missing, int waitSeconds = 0) {
+        ++m_phases[name];
         const std::string t = tag();
-        if (!m_player->command("flood " + std::to_string(kFloodBytes) + " " + t, t, 300)) {
-            fail("cycle " + std::to_string(number) + ": the flood did not end");
-            return false;
+        if (m_player->command(verb + " " + std::to_string(amount) + " " + t, t, waitSeconds)) {
+            return true;
         }
+        fail("cycle " + std::to_string(number) + ": " + missing);
+        return false;
+    };
+    if (number % 4 == 3 &&
+        !phase("flood 5 MiB", "flood", kFloodBytes, "the flood did not end", 300)) {
+        return false;
     }
     if (number % 12 == 7 && !slowDisplay()) {
         fail("cycle " + std::to_string(number) + ": the flood under a stopped display did not end");
         return false;
     }
-    if (m_telnet && pick(0, 2) == 0) {
-        ++m_phases["gmcp"];
-        const std::string t = tag();
-        if (!m_player->command("gmcp " + std::to_string(pick(10, 200)) + " " + t, t)) {
-            fail("cycle " + std::to_string(number) + ": the lines among GMCP did not come");
-            return false;
-        }
+    if (m_telnet && pick(0, 2) == 0 &&
+        !phase("gmcp", "gmcp", pick(10, 200), "the lines among GMCP did not come")) {
+        return false;
     }
-    if (m_telnet && pick(0, 2) == 0) {
-        ++m_phases["compression"];
-        const std::string t = tag();
-        if (!m_player->command("mccp " + std::to_string(pick(20, 400)) + " " + t, t)) {
-            fail("cycle " + std::to_string(number) + ": the compressed lines did not come");
-            return false;
-        }
+    if (m_telnet && pick(0, 2) == 0 &&
+        !phase("compression", "mccp", pick(20, 400), "the compressed lines did not come")) {
+        return false;
     }
     if (!end()) {
         fail("cycle " + std::to_string(number) + ": still connected");
