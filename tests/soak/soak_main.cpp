@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -355,6 +356,14 @@ bool Soak::cycle(int number) {
         return false;
     }
     if (m_telnet && pick(0, 2) == 0) {
+        ++m_phases["gmcp"];
+        const std::string t = tag();
+        if (!m_player->command("gmcp " + std::to_string(pick(10, 200)) + " " + t, t)) {
+            fail("cycle " + std::to_string(number) + ": the lines among GMCP did not come");
+            return false;
+        }
+    }
+    if (m_telnet && pick(0, 2) == 0) {
         ++m_phases["compression"];
         const std::string t = tag();
         if (!m_player->command("mccp " + std::to_string(pick(20, 400)) + " " + t, t)) {
@@ -439,6 +448,13 @@ int Soak::run() {
         fail("the final save did not report");
     }
     checkMemory("at the end", processFigures());
+    // GMCP goes only with the protocol on, and never into the text.
+    if (std::ifstream in(saved, std::ios::binary); in) {
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        if (text.find("Char.Vitals") != std::string::npos) {
+            fail("saved transcript: a GMCP message in the text");
+        }
+    }
     const Journal journal = readJournal(m_folder / "journal.txt");
     for (const std::string& fault :
          checkLines(journal, findMarkedLinesInFile(saved), m_clearedUpTo, Hidden::Absent)) {
@@ -510,8 +526,7 @@ int Soak::run() {
     for (const auto& [phase, count] : m_phases) {
         std::printf(" [%s %d]", phase.c_str(), count);
     }
-    std::printf("\nsummary: skipped [GMCP: not yet in the client] [TLS: the soak's game "
-                "speaks plain TCP only]\n");
+    std::printf("\nsummary: skipped [TLS: the soak's game speaks plain TCP only]\n");
     std::printf("summary: %s\n", m_faults.empty() ? "all holds" : "FAILED");
     return m_faults.empty() ? 0 : 1;
 }

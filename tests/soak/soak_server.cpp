@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -244,6 +246,17 @@ private:
                     send(c, "> " + iac({kIac, 249}));
                 }
             }
+        } else if (verb == "gmcp") {
+            // GMCP messages offered, then between lines and inside them.
+            constexpr unsigned char kGmcp = 201;
+            send(c, iac({kIac, kWill, kGmcp}));
+            for (unsigned long i = 0; i < amount; ++i) {
+                const std::string message = iac({kIac, kSb, kGmcp}) +
+                                            "Char.Vitals {\"hp\": " + std::to_string(i) + "}" +
+                                            iac({kIac, kSe});
+                send(c, message);
+                marked(c, soak::plainPayload(m_seq + 1), message);
+            }
         } else if (verb == "flood") {
             std::uint64_t bytes = 0;
             while (bytes < amount) {
@@ -430,6 +443,11 @@ int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: soak_server JOURNAL\n");
         return 2;
+    }
+    // Ends with the soak that started it, however that ends (a test's time limit kills it).
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() == 1) {
+        return 1;
     }
     std::FILE* journal = std::fopen(argv[1], "w");
     if (journal == nullptr) {
