@@ -27,7 +27,13 @@ void LiveRules::matchLine(std::string_view line, TextEncoding encoding, LineVerd
         m_utf8Line.clear();
         appendUtf8FromCp1252(m_utf8Line, line);
     }
-    m_engine.matchLine(cp1252 ? std::string_view(m_utf8Line) : line, world(), m_outcome);
+    if (encoding == TextEncoding::Windows1252) {
+        // Both the ASCII line and the one made from Windows-1252 are well-formed.
+        m_engine.matchWellFormedLine(cp1252 ? std::string_view(m_utf8Line) : line, world(),
+                                     m_outcome);
+    } else {
+        m_engine.matchLine(line, world(), m_outcome);
+    }
     const std::vector<Rule>& rules = m_engine.book().rules;
     // The engine's offsets are in its UTF-8 line; a Windows-1252 line has one byte a
     // character (so an ASCII line has the engine's offsets), and a UTF-8 line from the

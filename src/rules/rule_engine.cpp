@@ -79,14 +79,18 @@ void RuleEngine::setTimings(Timings* timings) {
 
 void RuleEngine::matchLine(std::string_view line, std::optional<RuleWorld> world,
                            LineOutcome& outcome) {
+    matchWellFormedLine(m_book.rules.empty() ? line : wellFormedUtf8(line, m_wellFormed), world,
+                        outcome);
+}
+
+void RuleEngine::matchWellFormedLine(std::string_view line, std::optional<RuleWorld> world,
+                                     LineOutcome& outcome) {
     outcome.firings.clear();
     outcome.hidden = false;
     outcome.line = line;
     if (m_book.rules.empty()) {
         return;
     }
-    line = wellFormedUtf8(line, m_wellFormed);
-    outcome.line = line;
     if (m_timings == nullptr) {
         m_rulePatterns.scan(line);
     } else {

@@ -76,6 +76,10 @@ public:
     // (with no world given, every rule may fire). A line that is not well-formed UTF-8 is
     // matched with U+FFFD for its stray bytes.
     void matchLine(std::string_view line, std::optional<RuleWorld> world, LineOutcome& outcome);
+    // The same for a line the caller knows to be well-formed UTF-8 (one it made itself
+    // from another encoding): it is not read once more to check.
+    void matchWellFormedLine(std::string_view line, std::optional<RuleWorld> world,
+                             LineOutcome& outcome);
 
     // Every rule whose gmcp names the package (compared without regard to case, as GMCP
     // names are) fires, in file order, until one that stops the others; %{campo} in its
