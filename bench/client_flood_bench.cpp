@@ -30,6 +30,7 @@
 #include "rules_sample.h"
 #include "support/practice_process.h"
 #include "support/test_certificates.h"
+#include "ui/free_memory.h"
 
 #include <QApplication>
 
@@ -382,6 +383,8 @@ int measureEsegui(int runs, quint16 port, const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The heap set up as the program sets it.
+    vesk::keepLargeBlocksMapped();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -16,7 +16,9 @@ void returnFreeMemory() {
 
 void keepLargeBlocksMapped() {
 #if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    constexpr int kMiB = 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, 4 * kMiB);
+    mallopt(M_TRIM_THRESHOLD, 8 * kMiB);
 #endif
 }
 
