@@ -787,8 +787,8 @@ void MainWindow::startLog() {
         }
         const Screen& transcript = m_parts.session.screen();
         // One append is in one encoding: the received text's or the client's own.
-        if (!m_log->write(transcript.text().substr(change.appendedFrom),
-                          encodingAt(transcript.utf8Ranges(), change.appendedFrom))) {
+        if (!m_log->writeShown(transcript.text().substr(change.appendedFrom),
+                               encodingAt(transcript.utf8Ranges(), change.appendedFrom))) {
             // Reported after the screen's other observers have seen this change.
             QMetaObject::invokeMethod(this, &MainWindow::logFailed, Qt::QueuedConnection);
         }
@@ -797,8 +797,9 @@ void MainWindow::startLog() {
                             toCp1252(QString::fromStdU16String(m_log->path().u16string())));
 }
 
-void MainWindow::linesHidden(std::string_view lines, TextEncoding encoding) {
-    if (m_log && m_log->running() && !m_log->write(lines, encoding)) {
+void MainWindow::linesHidden(std::string_view lines, TextEncoding encoding,
+                             std::span<const HiddenPlace> places) {
+    if (m_log && m_log->running() && !m_log->writeHidden(lines, encoding, places)) {
         QMetaObject::invokeMethod(this, &MainWindow::logFailed, Qt::QueuedConnection);
     }
 }

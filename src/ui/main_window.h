@@ -179,7 +179,8 @@ private:
                              const ServerCertificate& certificate);
     void bellRang() override;
     void serverStatusRead() override;
-    void linesHidden(std::string_view lines, TextEncoding encoding) override;
+    void linesHidden(std::string_view lines, TextEncoding encoding,
+                     std::span<const HiddenPlace> places) override;
 
     MainWindowParts m_parts;
     ClientSettings m_settings;

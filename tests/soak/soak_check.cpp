@@ -157,7 +157,7 @@ Found findMarkedLinesInFile(const std::filesystem::path& file) {
 }
 
 std::vector<std::string> checkLines(const Journal& journal, const Found& found, std::uint64_t after,
-                                    Hidden hidden, std::size_t* hiddenLate) {
+                                    Hidden hidden) {
     std::vector<std::string> faults;
     const std::vector<int>& connectionOf = journal.connectionOf;
     const auto sent = [&](std::uint64_t seq) {
@@ -183,17 +183,11 @@ std::vector<std::string> checkLines(const Journal& journal, const Found& found, 
         }
         if (present[seq]) {
             fault("line " + seqText(seq) + " doubled");
-        } else if (seq < previous && hidden == Hidden::Kept && journal.hidden.contains(seq)) {
-            if (hiddenLate != nullptr) {
-                ++*hiddenLate;
-            }
         } else if (seq < previous) {
             fault("line " + seqText(seq) + " after line " + seqText(previous));
         }
         present[seq] = true;
-        if (hidden == Hidden::Absent || !journal.hidden.contains(seq)) {
-            previous = std::max(previous, seq);
-        }
+        previous = std::max(previous, seq);
     }
     for (const std::uint64_t seq : found.broken) {
         if (!inReset(seq)) {

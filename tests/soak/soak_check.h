@@ -56,11 +56,10 @@ Found findMarkedLinesInFile(const std::filesystem::path& file);
 // Whether the text holds every line the game sent after `after`, outside reset
 // connections, exactly once and in order; a reset connection's lines may be missing or
 // cut, never doubled or out of order. The transcript never shows the lines the rules hid
-// (`Hidden::Absent`); the log keeps them (`Hidden::Kept`), each once, but writes a batch's
-// hidden lines after the lines it shows: those out of order are counted in `hiddenLate`,
-// not failed. Empty when all holds, otherwise what failed.
+// (`Hidden::Absent`); the log keeps them (`Hidden::Kept`), each once and in order like
+// the rest. Empty when all holds, otherwise what failed.
 enum class Hidden { Absent, Kept };
 std::vector<std::string> checkLines(const Journal& journal, const Found& found, std::uint64_t after,
-                                    Hidden hidden, std::size_t* hiddenLate = nullptr);
+                                    Hidden hidden);
 
 } // namespace soak

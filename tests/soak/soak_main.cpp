@@ -486,8 +486,7 @@ int Soak::run() {
         logged.whole.insert(logged.whole.end(), found.whole.begin(), found.whole.end());
         logged.broken.insert(logged.broken.end(), found.broken.begin(), found.broken.end());
     }
-    std::size_t hiddenLate = 0;
-    for (const std::string& fault : checkLines(journal, logged, 0, Hidden::Kept, &hiddenLate)) {
+    for (const std::string& fault : checkLines(journal, logged, 0, Hidden::Kept)) {
         fail("log: " + fault);
     }
     m_game.terminate();
@@ -518,9 +517,8 @@ int Soak::run() {
                 static_cast<unsigned long long>(m_base.residentBytes / 1024),
                 static_cast<unsigned long long>(m_peakResident / 1024),
                 static_cast<unsigned long long>(last.residentBytes / 1024));
-    std::printf("summary: %zu lines hidden by the rules; the log holds %zu of them after "
-                "lines that came later, as it writes a batch's hidden lines after its shown ones\n",
-                journal.hidden.size(), hiddenLate);
+    std::printf("summary: %zu lines hidden by the rules, each in its place in the log\n",
+                journal.hidden.size());
     std::printf("summary: phases");
     for (const auto& [phase, count] : m_phases) {
         std::printf(" [%s %d]", phase.c_str(), count);

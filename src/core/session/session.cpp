@@ -216,9 +216,11 @@ bool Session::sendTyped(std::string_view command, std::optional<std::string_view
 
 void Session::setLineRules(LineRules* rules, AlertSink* alerts) {
     m_rules = rules;
-    m_receive.setLineRules(rules, alerts, [this](std::string_view lines, TextEncoding encoding) {
-        notifyAll(m_observers, &SessionObserver::linesHidden, lines, encoding);
-    });
+    m_receive.setLineRules(
+        rules, alerts,
+        [this](std::string_view lines, TextEncoding encoding, std::span<const HiddenPlace> places) {
+            notifyAll(m_observers, &SessionObserver::linesHidden, lines, encoding, places);
+        });
 }
 
 void Session::sendAutomatic(std::string_view command) {

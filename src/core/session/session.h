@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,7 +62,9 @@ public:
     // The server told of itself through MSSP: serverStatus() holds what it said.
     virtual void serverStatusRead() {}
     // Received lines that the player's rules hid: never shown, but the game sent them.
-    virtual void linesHidden(std::string_view /*lines*/, TextEncoding /*encoding*/) {}
+    // Told before the rest of their text reaches the screen, with their places in it.
+    virtual void linesHidden(std::string_view /*lines*/, TextEncoding /*encoding*/,
+                             std::span<const HiddenPlace> /*places*/) {}
 };
 
 // The program's shared state (the screen, the connected, echo and auto-reply flags,

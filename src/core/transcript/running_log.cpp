@@ -2,6 +2,7 @@
 
 #include "core/text/utf8_text.h"
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -55,6 +56,10 @@ RunningLog::RunningLog(std::filesystem::path folder, Today today)
     : m_folder(std::move(folder)), m_today(std::move(today)) {}
 
 RunningLog::~RunningLog() {
+    // Hidden lines whose shown text never came are not lost.
+    if (!m_held.empty()) {
+        writeShown({}, m_heldEncoding);
+    }
     stop();
 }
 
@@ -134,6 +139,51 @@ bool RunningLog::write(std::string_view bytes, TextEncoding encoding) {
         stop();
     }
     return written;
+}
+
+bool RunningLog::writeHidden(std::string_view lines, TextEncoding encoding,
+                             std::span<const HiddenPlace> places) {
+    if (!m_held.empty() && !writeShown({}, m_heldEncoding)) {
+        return false;
+    }
+    std::size_t first = 0;
+    while (first < places.size() && places[first].before == 0) {
+        ++first;
+    }
+    const std::size_t now = first == 0 ? 0 : places[first - 1].end;
+    if (now > 0 && !write(lines.substr(0, now), encoding)) {
+        return false;
+    }
+    if (first < places.size()) {
+        m_held.assign(lines.substr(now));
+        m_heldEncoding = encoding;
+        for (std::size_t i = first; i < places.size(); ++i) {
+            m_heldPlaces.push_back({places[i].end - now, places[i].before});
+        }
+    }
+    return true;
+}
+
+bool RunningLog::writeShown(std::string_view bytes, TextEncoding encoding) {
+    if (m_held.empty()) {
+        return write(bytes, encoding);
+    }
+    const std::string held = std::exchange(m_held, {});
+    const std::vector<HiddenPlace> places = std::exchange(m_heldPlaces, {});
+    std::size_t shown = 0;
+    std::size_t hidden = 0;
+    for (const HiddenPlace& place : places) {
+        const std::size_t before = std::min(place.before, bytes.size());
+        if (before > shown && !write(bytes.substr(shown, before - shown), encoding)) {
+            return false;
+        }
+        if (!write(std::string_view(held).substr(hidden, place.end - hidden), m_heldEncoding)) {
+            return false;
+        }
+        shown = std::max(shown, before);
+        hidden = place.end;
+    }
+    return shown == bytes.size() || write(bytes.substr(shown), encoding);
 }
 
 void RunningLog::stop() {

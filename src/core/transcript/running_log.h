@@ -1,13 +1,16 @@
 #pragma once
 
+#include "core/text/hidden_place.h"
 #include "core/text/text_encoding.h"
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vesk {
 
@@ -38,6 +41,13 @@ public:
     bool start();
     // false, and the log stopped, when the bytes could not be written.
     bool write(std::string_view bytes, TextEncoding encoding = TextEncoding::Windows1252);
+    // Lines the rules hid from received text about to be shown (`places` in order): those
+    // that came before all of it are written now, the others with that text, by
+    // writeShown. Hidden lines still held when more come are written first.
+    bool writeHidden(std::string_view lines, TextEncoding encoding,
+                     std::span<const HiddenPlace> places);
+    // What reached the transcript, with the hidden lines held for it in their places.
+    bool writeShown(std::string_view bytes, TextEncoding encoding = TextEncoding::Windows1252);
     void stop();
 
     bool running() const { return m_file != nullptr; }
@@ -55,6 +65,10 @@ private:
     std::filesystem::path m_path;
     std::FILE* m_file = nullptr;
     bool m_utf8 = false;
+    // Hidden lines waiting for the shown text they came within.
+    std::string m_held;
+    std::vector<HiddenPlace> m_heldPlaces;
+    TextEncoding m_heldEncoding = TextEncoding::Windows1252;
 };
 
 } // namespace vesk

@@ -41,6 +41,17 @@ private:
     std::size_t m_size = 0;
 };
 
+// Output only counted.
+class CountOut {
+public:
+    std::size_t size() const { return m_size; }
+    void append(std::string_view bytes) { m_size += bytes.size(); }
+    void push_back(char) { ++m_size; }
+
+private:
+    std::size_t m_size = 0;
+};
+
 // Appends part of the batch that begins at `batch` to out.
 template <class Out>
 void appendCopied(Out& out, std::string_view part, const char* batch, FollowFormat* follow) {
@@ -160,6 +171,12 @@ std::size_t FormatBatchInto(char* room, std::string_view batch, TextEncoding enc
                             AttributeChanges* changes) {
     RoomOut out(room);
     formatBatchTo(out, batch, encoding, changes);
+    return out.size();
+}
+
+std::size_t formattedSize(std::string_view batch, TextEncoding encoding) {
+    CountOut out;
+    formatBatchTo(out, batch, encoding, nullptr);
     return out.size();
 }
 

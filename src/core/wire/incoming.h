@@ -33,5 +33,8 @@ constexpr std::size_t formattedSizeBound(std::size_t size) {
 std::size_t FormatBatchInto(char* room, std::string_view batch,
                             TextEncoding encoding = TextEncoding::Windows1252,
                             AttributeChanges* changes = nullptr);
+// How many bytes FormatBatch makes of the batch, without making them.
+std::size_t formattedSize(std::string_view batch,
+                          TextEncoding encoding = TextEncoding::Windows1252);
 
 } // namespace vesk

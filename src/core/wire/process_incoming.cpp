@@ -79,4 +79,19 @@ void processIncomingText(Screen& screen, std::string batch, Clipboard& clipboard
     }
 }
 
+void placeInFormatted(const Screen& screen, std::string_view batch, TextEncoding encoding,
+                      std::vector<HiddenPlace>& places) {
+    if (screen.empty() || opensUnformatted(batch)) {
+        return; // appended as it is
+    }
+    // Each place is at a line's start, where the formatting of what comes before ends.
+    std::size_t from = 0;
+    std::size_t formed = 0;
+    for (HiddenPlace& place : places) {
+        formed += formattedSize(batch.substr(from, place.before - from), encoding);
+        from = place.before;
+        place.before = formed;
+    }
+}
+
 } // namespace vesk

@@ -2,6 +2,7 @@
 
 #include "core/game/auto_reply.h"
 #include "core/ports/clipboard.h"
+#include "core/text/hidden_place.h"
 #include "core/text/text_encoding.h"
 #include "core/transcript/screen.h"
 #include "core/wire/ansi_reader.h"
@@ -9,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vesk {
 
@@ -33,5 +35,10 @@ void processIncomingText(Screen& screen, std::string batch, Clipboard& clipboard
                          const ReplySettings& reply, const LineSender& send,
                          TextEncoding encoding = TextEncoding::Windows1252,
                          AttributeChanges* colours = nullptr);
+
+// The places of lines hidden from `batch` (before its bytes, each at a line's start),
+// moved to where they fall in what processIncomingText appends of it.
+void placeInFormatted(const Screen& screen, std::string_view batch, TextEncoding encoding,
+                      std::vector<HiddenPlace>& places);
 
 } // namespace vesk

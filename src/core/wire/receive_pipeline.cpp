@@ -174,35 +174,39 @@ void ReceivePipeline::showLines(std::string batch, const ReplySettings& reply,
         return;
     }
     m_hiddenText.clear();
-    const bool coloured =
-        applyLineRules(*m_rules, batch, m_encoding, m_changes, m_colours, m_hiddenText, m_alerts);
+    m_hiddenPlaces.clear();
+    const bool coloured = applyLineRules(*m_rules, batch, m_encoding, m_changes, m_colours,
+                                         m_hiddenText, m_alerts, &m_hiddenPlaces);
+    if (!m_hiddenText.empty() && m_hidden) {
+        placeInFormatted(m_screen, batch, m_encoding, m_hiddenPlaces);
+        m_hidden(m_hiddenText, m_encoding, m_hiddenPlaces);
+    }
     processIncomingText(m_screen, std::move(batch), m_clipboard, reply, send, m_encoding,
                         coloured ? &m_changes : nullptr);
-    if (!m_hiddenText.empty() && m_hidden) {
-        m_hidden(m_hiddenText, m_encoding);
-    }
     m_rules->batchShown();
 }
 
 void ReceivePipeline::showStoredLines(std::string text, const ReplySettings& reply,
                                       const LineSender& send) {
     m_hiddenText.clear();
+    m_hiddenPlaces.clear();
     const bool closed = m_standardIncoming.openLineClosed(m_screen);
     if (closed) {
         // A line of the client's own ended the open line: whole now, and shown already.
         std::string lineEnd(kCrLf);
         AttributeChanges none;
         applyStoredLineRules(*m_rules, lineEnd, m_standardIncoming.openLine(), m_encoding, none,
-                             false, m_hiddenText, m_alerts);
+                             false, m_hiddenText, m_alerts, &m_hiddenPlaces);
     }
     const bool coloured = applyStoredLineRules(
         *m_rules, text, closed ? std::string_view() : m_standardIncoming.openLine(), m_encoding,
-        m_changes, m_colours, m_hiddenText, m_alerts);
+        m_changes, m_colours, m_hiddenText, m_alerts, &m_hiddenPlaces);
+    // The text goes to the screen as it is, so the places need no moving.
+    if (!m_hiddenText.empty() && m_hidden) {
+        m_hidden(m_hiddenText, m_encoding, m_hiddenPlaces);
+    }
     m_standardIncoming.receive(m_screen, text, m_clipboard, reply, send, m_encoding,
                                coloured ? &m_changes : nullptr);
-    if (!m_hiddenText.empty() && m_hidden) {
-        m_hidden(m_hiddenText, m_encoding);
-    }
     m_rules->batchShown();
 }
 

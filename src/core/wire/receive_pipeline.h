@@ -17,8 +17,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vesk {
 
@@ -61,9 +63,11 @@ public:
     bool serverEchoes() const { return m_telnet && m_telnetReader.serverEchoes(); }
     const ServerStatus& serverStatus() const { return m_telnetReader.serverStatus(); }
 
-    using HiddenLines = std::function<void(std::string_view lines, TextEncoding encoding)>;
+    using HiddenLines = std::function<void(std::string_view lines, TextEncoding encoding,
+                                           std::span<const HiddenPlace> places)>;
     // The player's rules see each line before the screen does; the lines they hide go to
-    // `hidden` (the running log keeps them) and their alerts to `alerts`. nullptr: none.
+    // `hidden` (the running log keeps them) with their places in the text then appended
+    // to the screen, before that append, and their alerts to `alerts`. nullptr: none.
     void setLineRules(LineRules* rules, AlertSink* alerts, HiddenLines hidden);
 
     // The telnet answers are appended to replies; the auto-reply's lines go to send.
@@ -121,6 +125,7 @@ private:
     AlertSink* m_alerts = nullptr;
     HiddenLines m_hidden;
     std::string m_hiddenText;
+    std::vector<HiddenPlace> m_hiddenPlaces;
     // Reused from batch to batch.
     AttributeChanges m_changes;
     // The auto-reply as it goes out on a UTF-8 link, and the typed text it was made from.

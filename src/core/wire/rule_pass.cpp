@@ -44,7 +44,8 @@ private:
 };
 
 void takeOutHidden(std::string& batch, const std::vector<Span>& spans, AttributeChanges& changes,
-                   std::vector<BatchHighlight>& highlights, std::string& hidden) {
+                   std::vector<BatchHighlight>& highlights, std::string& hidden,
+                   std::vector<HiddenPlace>* places) {
     std::string kept;
     kept.reserve(batch.size());
     std::size_t at = 0;
@@ -53,6 +54,9 @@ void takeOutHidden(std::string& batch, const std::vector<Span>& spans, Attribute
         hidden.append(batch, span.begin, span.end - span.begin);
         if (!hidden.ends_with(kCrLf)) {
             hidden.append(kCrLf);
+        }
+        if (places != nullptr) {
+            places->push_back({hidden.size(), kept.size()});
         }
         at = span.end;
     }
@@ -173,7 +177,7 @@ struct LineCut {
 
 bool passLines(LineRules& rules, std::string& batch, TextEncoding encoding,
                AttributeChanges& changes, bool coloured, std::string& hidden, AlertSink* alerts,
-               const LineCut& cut) {
+               std::vector<HiddenPlace>* places, const LineCut& cut) {
     LineVerdict verdict;
     std::vector<Span> hiddenSpans;
     std::vector<BatchHighlight> highlights;
@@ -227,7 +231,7 @@ bool passLines(LineRules& rules, std::string& batch, TextEncoding encoding,
         changes.assign(1, {0, TextAttributes{}.key()});
     }
     if (!hiddenSpans.empty()) {
-        takeOutHidden(batch, hiddenSpans, changes, highlights, hidden);
+        takeOutHidden(batch, hiddenSpans, changes, highlights, hidden, places);
     }
     overlayLines(changes, highlights);
     return needsChanges;
@@ -237,14 +241,16 @@ bool passLines(LineRules& rules, std::string& batch, TextEncoding encoding,
 
 bool applyLineRules(LineRules& rules, std::string& batch, TextEncoding encoding,
                     AttributeChanges& changes, bool coloured, std::string& hidden,
-                    AlertSink* alerts) {
-    return passLines(rules, batch, encoding, changes, coloured, hidden, alerts, {});
+                    AlertSink* alerts, std::vector<HiddenPlace>* places) {
+    return passLines(rules, batch, encoding, changes, coloured, hidden, alerts, places, {});
 }
 
 bool applyStoredLineRules(LineRules& rules, std::string& text, std::string_view shownStart,
                           TextEncoding encoding, AttributeChanges& changes, bool coloured,
-                          std::string& hidden, AlertSink* alerts) {
-    return passLines(rules, text, encoding, changes, coloured, hidden, alerts, {true, shownStart});
+                          std::string& hidden, AlertSink* alerts,
+                          std::vector<HiddenPlace>* places) {
+    return passLines(rules, text, encoding, changes, coloured, hidden, alerts, places,
+                     {true, shownStart});
 }
 
 } // namespace vesk

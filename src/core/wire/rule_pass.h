@@ -2,10 +2,12 @@
 
 #include "core/ports/line_rules.h"
 #include "core/text/attribute_changes.h"
+#include "core/text/hidden_place.h"
 #include "core/text/text_encoding.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vesk {
 
@@ -13,10 +15,11 @@ namespace vesk {
 // left out) through the rules. Hidden lines leave the batch, with their line ends, and
 // are added to `hidden`; highlights become attribute changes. `changes` holds the
 // batch's colours when `coloured`; true is returned when the batch now needs `changes`
-// (coloured before, or highlighted now). Alerts go to `alerts` when given.
+// (coloured before, or highlighted now). Alerts go to `alerts` when given; each hidden
+// line's place (its end in `hidden`, the batch's byte it now comes before) to `places`.
 bool applyLineRules(LineRules& rules, std::string& batch, TextEncoding encoding,
                     AttributeChanges& changes, bool coloured, std::string& hidden,
-                    AlertSink* alerts);
+                    AlertSink* alerts, std::vector<HiddenPlace>* places = nullptr);
 
 // The same in the MUD servers' standard format, where a line is a stored line: only the
 // lines that `text` ends are matched, blank ones too, and the text after the last line
@@ -25,6 +28,7 @@ bool applyLineRules(LineRules& rules, std::string& batch, TextEncoding encoding,
 // line is never hidden and its highlights are drawn on its new part only.
 bool applyStoredLineRules(LineRules& rules, std::string& text, std::string_view shownStart,
                           TextEncoding encoding, AttributeChanges& changes, bool coloured,
-                          std::string& hidden, AlertSink* alerts);
+                          std::string& hidden, AlertSink* alerts,
+                          std::vector<HiddenPlace>* places = nullptr);
 
 } // namespace vesk

@@ -21,9 +21,9 @@ protected:
     StoredLineRulesTest() {
         m_pipeline.setStandardFormat(true);
         m_screen.setClosingOpenLines(true);
-        m_pipeline.setLineRules(&m_rules, &m_alerts, [this](std::string_view lines, TextEncoding) {
-            m_hidden.append(lines);
-        });
+        m_pipeline.setLineRules(&m_rules, &m_alerts,
+                                [this](std::string_view lines, TextEncoding,
+                                       std::span<const HiddenPlace>) { m_hidden.append(lines); });
     }
 
     void receive(std::string batch) {
