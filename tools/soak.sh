@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The soak: the soak's game and the whole client, its window offscreen (or on Xvfb),
 # played in a seeded, mixed cycle of connects, closes, resets, stalls, floods, colours,
-# telnet, compression and UTF-8 for MINUTES; a line of figures every minute, a summary
+# telnet, compression, UTF-8 and TLS for MINUTES; a line of figures every minute, a summary
 # at the end, and exit 0 only when nothing was lost, doubled or reordered and the client's
 # descriptors, threads and memory held.
 #

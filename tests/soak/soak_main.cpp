@@ -4,6 +4,7 @@
 #include "process_figures.h"
 #include "soak_check.h"
 #include "soak_player.h"
+#include "support/test_certificates.h"
 #include "support/wait_until.h"
 #include "ui/free_memory.h"
 
@@ -55,8 +56,9 @@ struct Options {
 
 // The player's own files, as they stand before the client starts: the rules (a highlight,
 // hidden lines, a rule that answers the game's bell, an alias), a script whose timer
-// writes in the transcript all along, and a world for the soak's game.
-void writePlayerFiles(const std::filesystem::path& folder, quint16 port) {
+// writes in the transcript all along, and a world for the soak's game (and one for its
+// TLS port when there is one).
+void writePlayerFiles(const std::filesystem::path& folder, quint16 port, quint16 tlsPort) {
     std::ofstream(folder / "regole.toml") << R"([[regola]]
 nome = "guardia"
 cerca = 'guardia'
@@ -86,10 +88,15 @@ vesk.ogni(0.5, function()
 end)
 )";
     std::filesystem::create_directories(folder / "dati");
-    std::ofstream(folder / "dati" / "mondi.ini")
-        << "[mondo.Soak]\nHost=127.0.0.1\nPorta=" << port
-        << "\nProtocolloTelnet=1\nCodifica=utf-8\nColoriAnsi=1\nRegistraSessione=1\n"
-           "FormatoStandard=1\nTLS=0\n";
+    std::ofstream worlds(folder / "dati" / "mondi.ini");
+    worlds << "[mondo.Soak]\nHost=127.0.0.1\nPorta=" << port
+           << "\nProtocolloTelnet=1\nCodifica=utf-8\nColoriAnsi=1\nRegistraSessione=1\n"
+              "FormatoStandard=1\nTLS=0\n";
+    if (tlsPort != 0) {
+        worlds << "[mondo.SoakTLS]\nHost=127.0.0.1\nPorta=" << tlsPort
+               << "\nProtocolloTelnet=1\nCodifica=utf-8\nColoriAnsi=1\nRegistraSessione=1\n"
+                  "FormatoStandard=0\nTLS=1\n";
+    }
 }
 
 class Soak {
@@ -101,6 +108,12 @@ public:
 
 private:
     bool startGame();
+    void startTls();
+    bool connectOverTls();
+    // The phase's name, told apart when it runs over TLS.
+    std::string named(const char* name) const {
+        return m_tls ? std::string(name) + " over TLS" : std::string(name);
+    }
     bool cycle(int number);
     bool connect(int number);
     bool act();
@@ -120,6 +133,13 @@ private:
     std::unique_ptr<Player> m_player;
     QProcess m_game;
     quint16 m_port = 0;
+    // The TLS port: a relay in front of the game, with a certificate made at the start.
+    std::unique_ptr<vesk::test::TestCertificates> m_certificates;
+    QProcess m_relay;
+    quint16 m_tlsPort = 0;
+    std::string m_tlsSkipped;
+    bool m_tls = false;
+    int m_tlsConnects = 0;
     int m_tags = 0;
     int m_minutes = 0;
     int m_cycles = 0;
@@ -147,6 +167,51 @@ bool Soak::startGame() {
     }
     m_port = static_cast<quint16>(line.mid(13).toUInt());
     return m_port != 0;
+}
+
+// Without openssl or a relay that listens, the TLS cycles are skipped, and said so.
+void Soak::startTls() {
+    m_certificates = std::make_unique<vesk::test::TestCertificates>();
+    if (!m_certificates->ready()) {
+        m_tlsSkipped = "no certificate: " + m_certificates->failure().toStdString();
+        return;
+    }
+    m_relay.setProgram(QStringLiteral(VESK_SOAK_TLS_RELAY));
+    m_relay.setArguments({m_certificates->selfSigned().certificate,
+                          m_certificates->selfSigned().key, QString::number(m_port)});
+    m_relay.start();
+    QByteArray line;
+    if (m_relay.waitForReadyRead(30000)) {
+        line = m_relay.readLine().trimmed();
+    }
+    if (!line.startsWith("listening on ")) {
+        m_tlsSkipped = "the TLS relay did not start: " +
+                       m_relay.readAllStandardError().trimmed().toStdString();
+        return;
+    }
+    m_tlsPort = static_cast<quint16>(line.mid(13).toUInt());
+}
+
+// The TLS world: the first time the certificate is asked about and trusted, afterwards
+// its pin lets the connection through without a question.
+bool Soak::connectOverTls() {
+    int asked = 0;
+    const std::size_t mark = m_player->screen().size();
+    ++m_phases[m_tlsConnects == 0 ? "connect over TLS, certificate trusted"
+                                  : "connect over TLS, pinned certificate"];
+    if (!m_player->connectToWorld(QStringLiteral("SoakTLS"), asked)) {
+        return false;
+    }
+    const int expected = m_tlsConnects == 0 ? 1 : 0;
+    ++m_tlsConnects;
+    if (asked != expected) {
+        fail("TLS connection " + std::to_string(m_tlsConnects) + ": the certificate asked " +
+             std::to_string(asked) + " times, " + std::to_string(expected) + " expected");
+    }
+    if (m_player->screen().find("Connessione cifrata", mark) == std::string_view::npos) {
+        fail("TLS connection " + std::to_string(m_tlsConnects) + ": not told as encrypted");
+    }
+    return true;
 }
 
 void Soak::fail(const std::string& what) {
@@ -201,18 +266,29 @@ bool Soak::connect(int number) {
     const bool standard = pick(0, 3) == 0;
     m_player->setOption("menu_strumenti_formato", standard);
     ++m_phases[standard ? "standard text on" : "standard text off"];
+    // A third of the cycles, once the first has set the level, over TLS.
+    if (m_tlsPort != 0 && number % 3 == 1) {
+        m_tls = true;
+        m_telnet = true;
+        return connectOverTls();
+    }
     const int way = number == 0 ? 0 : pick(0, 4);
     if (way == 0 || way == 1) {
         ++m_phases["connect F1"];
+        m_tls = false;
         return m_player->connectWithF1(m_port);
     }
     if (way == 2) {
         // The world's own options: telnet, UTF-8, colours, the standard format.
         ++m_phases["connect to a world"];
         m_telnet = true;
-        return m_player->connectToFirstWorld();
+        m_tls = false;
+        int asked = 0;
+        return m_player->connectToWorld(QStringLiteral("Soak"), asked) && asked == 0;
     }
-    ++m_phases["connect Ctrl+R"];
+    // The last world or host again: over TLS when that was the TLS world.
+    m_telnet = m_telnet || m_tls;
+    ++m_phases[named("connect Ctrl+R")];
     return m_player->reconnect();
 }
 
@@ -264,15 +340,15 @@ bool Soak::end() {
     const std::string lines = std::to_string(pick(5, 100));
     switch (pick(0, 2)) {
     case 0:
-        ++m_phases["closed by the game"];
+        ++m_phases[named("closed by the game")];
         m_player->type(QString::fromStdString("chiudi " + lines + " x"));
         return m_player->waitUntilDisconnected();
     case 1:
-        ++m_phases["reset by the game"];
+        ++m_phases[named("reset by the game")];
         m_player->type(QString::fromStdString("reset " + lines + " x"));
         return m_player->waitUntilDisconnected();
     default:
-        ++m_phases["disconnect F2"];
+        ++m_phases[named("disconnect F2")];
         return m_player->disconnect();
     }
 }
@@ -346,7 +422,7 @@ bool Soak::cycle(int number) {
     // Each a phase that ends with the game's last line, or the cycle fails as told.
     const auto phase = [&](const char* name, const std::string& verb, std::uint64_t amount,
                            const char* missing, int waitSeconds = 0) {
-        ++m_phases[name];
+        ++m_phases[named(name)];
         const std::string t = tag();
         if (m_player->command(verb + " " + std::to_string(amount) + " " + t, t, waitSeconds)) {
             return true;
@@ -393,7 +469,8 @@ int Soak::run() {
         std::printf("FAULT the soak's game did not start\n");
         return 1;
     }
-    writePlayerFiles(m_folder / "client", m_port);
+    startTls();
+    writePlayerFiles(m_folder / "client", m_port, m_tlsPort);
     m_player = std::make_unique<Player>(m_folder / "client", 60);
     m_player->setOption("menu_strumenti_registra", true);
     m_clock.start();
@@ -426,8 +503,10 @@ int Soak::run() {
         going = cycle(number);
         lastCycle = m_clock.elapsed();
         ++m_cycles;
-        if (number == 0) {
-            // The level everything must come back to: after one cycle, the text cleared.
+        if (number == 0 || (number == 1 && m_tls)) {
+            // The level everything must come back to: after one cycle, the text cleared;
+            // again after the first over TLS, which loads the TLS library and the
+            // system's authorities once.
             clearNow();
             m_base = processFigures();
         }
@@ -491,6 +570,10 @@ int Soak::run() {
     }
     m_game.terminate();
     m_game.waitForFinished(10000);
+    if (m_relay.state() != QProcess::NotRunning) {
+        m_relay.terminate();
+        m_relay.waitForFinished(10000);
+    }
     if (own(last).first > own(m_base).first) {
         fail("descriptors besides the pools' " + std::to_string(own(last).first) + ", " +
              std::to_string(own(m_base).first) + " after the first cycle");
@@ -523,7 +606,10 @@ int Soak::run() {
     for (const auto& [phase, count] : m_phases) {
         std::printf(" [%s %d]", phase.c_str(), count);
     }
-    std::printf("\nsummary: skipped [TLS: the soak's game speaks plain TCP only]\n");
+    std::printf("\n");
+    if (!m_tlsSkipped.empty()) {
+        std::printf("summary: skipped [TLS: %s]\n", m_tlsSkipped.c_str());
+    }
     std::printf("summary: %s\n", m_faults.empty() ? "all holds" : "FAILED");
     return m_faults.empty() ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVersionNumber>
 
 namespace soak {
@@ -82,20 +83,38 @@ bool Player::reconnect() {
     return waitForText("benvenuto nella prova", mark);
 }
 
-bool Player::connectToFirstWorld() {
+bool Player::connectToWorld(const QString& name, int& asked) {
     const std::size_t mark = screen().size();
     bool chosen = false;
-    vesk::test::whenModal<QDialog>([&chosen](QDialog* dialog) {
+    vesk::test::whenModal<QDialog>([&chosen, &name](QDialog* dialog) {
         auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstMONDI"));
         auto* connect = dialog->findChild<QPushButton*>(QStringLiteral("cmdCOLLEGA"));
-        if (list != nullptr && connect != nullptr && list->count() > 0) {
-            list->setCurrentRow(0);
+        const QList<QListWidgetItem*> found =
+            list != nullptr ? list->findItems(name, Qt::MatchExactly) : QList<QListWidgetItem*>{};
+        if (connect != nullptr && !found.isEmpty()) {
+            list->setCurrentItem(found.front());
             connect->click();
             chosen = true;
         }
         dialog->hide();
     });
     press(QKeySequence(Qt::CTRL | Qt::Key_M));
+    // The certificate's question comes after the worlds' dialog has gone, while the
+    // handshake waits; the player trusts it.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&asked] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || dialog->objectName() != QLatin1String("frmCERT")) {
+            return;
+        }
+        if (auto* trust = dialog->findChild<QPushButton*>(QStringLiteral("cmdFIDATI"))) {
+            ++asked;
+            trust->click();
+        } else {
+            dialog->hide();
+        }
+    });
+    answer.start(5);
     return chosen && waitForText("benvenuto nella prova", mark);
 }
 

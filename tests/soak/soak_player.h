@@ -38,8 +38,9 @@ public:
     bool connectWithF1(quint16 port);
     // Ctrl+R: the last host (or world) again.
     bool reconnect();
-    // Ctrl+M, the first world in the list, and its "Collegati".
-    bool connectToFirstWorld();
+    // Ctrl+M, the world of that name and its "Collegati"; a "Certificato sconosciuto" on
+    // the way is trusted and counted in `asked`.
+    bool connectToWorld(const QString& name, int& asked);
     // F2.
     bool disconnect();
     // Typed into the command line and sent with Enter.
