@@ -187,6 +187,10 @@ bool RunningLog::writeShown(std::string_view bytes, TextEncoding encoding) {
 }
 
 void RunningLog::stop() {
+    // Hidden lines still waiting for their shown text were received while the log was on.
+    if (m_file != nullptr && !m_held.empty()) {
+        writeShown({}, m_heldEncoding);
+    }
     if (m_file != nullptr) {
         std::fclose(m_file);
         m_file = nullptr;

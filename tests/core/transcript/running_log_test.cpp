@@ -56,6 +56,18 @@ TEST_F(RunningLogTest, AppendsBytesAsTheyAreAndGoesOnInTheNextDaysFile) {
     EXPECT_EQ(readFile(folder / "vesk-2027-01-01.txt"), "dopo mezzanotte\r\n");
 }
 
+// Hidden lines that wait for the shown text they came before are written when the log
+// stops, not dropped.
+TEST_F(RunningLogTest, HiddenLinesWaitingWhenItStopsAreWritten) {
+    RunningLog log(m_dir, [this] { return m_day; });
+    ASSERT_TRUE(log.start());
+    const HiddenPlace places[] = {{9, 6}};
+    EXPECT_TRUE(log.writeHidden("nascosta\n", TextEncoding::Windows1252, places));
+    log.stop();
+    EXPECT_FALSE(log.writeShown("mostrata\r\n")); // stopped: nothing more is written
+    EXPECT_EQ(readFile(m_dir / "vesk-2026-12-31.txt"), "nascosta\n");
+}
+
 // A day file reads in one encoding: the first UTF-8 text converts what it held, and from
 // then on (also once opened again) the client's own Windows-1252 lines go in as UTF-8.
 TEST_F(RunningLogTest, ADayFileTurnsWhollyUtf8AtItsFirstUtf8Text) {
