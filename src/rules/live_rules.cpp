@@ -7,47 +7,122 @@
 
 namespace vesk {
 
+// What one thread of a batch's matching works in, and leaves for the batch.
+struct alignas(64) LiveRules::ThreadRoom {
+    explicit ThreadRoom(const RuleEngine& engine) : matcher(engine.newMatcher()) {}
+
+    RuleEngine::LineMatcher matcher;
+    LineOutcome outcome;
+    std::string utf8; // the line in UTF-8, when the engine cannot read it as it came
+    // Firings that act once the batch is shown, in line order, with the line for a script.
+    struct Waiting {
+        RuleFiring firing;
+        std::string line;
+    };
+    std::vector<Waiting> waiting;
+};
+
 LiveRules::LiveRules(Parts parts) : m_parts(std::move(parts)), m_guard(m_parts.clock) {}
+
+LiveRules::~LiveRules() = default;
 
 void LiveRules::setEngine(RuleEngine engine) {
     m_engine = std::move(engine);
     m_guard.resetRules();
     m_pending.clear();
     m_scriptText.clear();
+    if (!m_workers && !m_engine.book().rules.empty()) {
+        m_workers = std::make_unique<MatchWorkers>(m_parts.matchHelpers);
+    }
+    m_threadRooms.clear();
+    m_threadRooms.resize(m_workers ? m_workers->parts() : 1);
+}
+
+std::span<const LineVerdict> LiveRules::matchLines(std::span<const std::string_view> lines,
+                                                   TextEncoding encoding) {
+    if (m_verdicts.size() < lines.size()) {
+        m_verdicts.resize(lines.size());
+    }
+    const std::span<const LineVerdict> verdicts(m_verdicts.data(), lines.size());
+    if (!active()) {
+        for (LineVerdict& verdict : m_verdicts) {
+            verdict.clear();
+        }
+        return verdicts;
+    }
+    const std::size_t parts =
+        lines.size() >= kLinesToShare && m_workers ? m_workers->parts() : std::size_t{1};
+    const auto job = [&](std::size_t part) {
+        std::unique_ptr<ThreadRoom>& room = m_threadRooms[part];
+        if (!room) {
+            room = std::make_unique<ThreadRoom>(m_engine);
+        }
+        matchPart(*room, lines, encoding, lines.size() * part / parts,
+                  lines.size() * (part + 1) / parts);
+    };
+    if (parts == 1) {
+        job(0);
+    } else {
+        m_workers->run(job);
+    }
+    // The parts are runs of lines in order: so are their firings, one part after another.
+    for (std::size_t part = 0; part < parts; ++part) {
+        for (ThreadRoom::Waiting& waiting : m_threadRooms[part]->waiting) {
+            queueActions(waiting.firing, waiting.line);
+        }
+        m_threadRooms[part]->waiting.clear();
+    }
+    return verdicts;
 }
 
 void LiveRules::matchLine(std::string_view line, TextEncoding encoding, LineVerdict& verdict) {
-    if (!active()) {
-        return;
+    const std::span<const LineVerdict> verdicts = matchLines({&line, 1}, encoding);
+    verdict = verdicts.front();
+}
+
+void LiveRules::matchPart(ThreadRoom& room, std::span<const std::string_view> lines,
+                          TextEncoding encoding, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+        const std::string_view line = lines[i];
+        LineVerdict& verdict = m_verdicts[i];
+        verdict.clear();
+        // An ASCII line is the same bytes in both encodings: most of a flood needs no copy.
+        const bool cp1252 =
+            encoding == TextEncoding::Windows1252 && asciiPrefix(line) != line.size();
+        std::string_view wellFormed = line;
+        if (cp1252) {
+            room.utf8.clear();
+            appendUtf8FromCp1252(room.utf8, line);
+            wellFormed = room.utf8;
+        } else if (encoding != TextEncoding::Windows1252) {
+            wellFormed = wellFormedUtf8(line, room.utf8);
+        }
+        m_engine.matchWellFormedLine(room.matcher, wellFormed, world(), room.outcome);
+        // The engine's offsets are in its UTF-8 line; a Windows-1252 line has one byte a
+        // character (so an ASCII line has the engine's offsets), and a UTF-8 line from the
+        // decoder is the engine's own.
+        verdictOf(room.outcome, cp1252 && wellFormed.size() != line.size(), verdict);
+        for (RuleFiring& firing : room.outcome.firings) {
+            if (waitsToAct(firing)) {
+                const bool script = m_engine.book().rules[firing.rule].script.has_value();
+                room.waiting.push_back(
+                    {std::move(firing), script ? std::string(wellFormed) : std::string()});
+            }
+        }
     }
-    // An ASCII line is the same bytes in both encodings: most of a flood needs no copy.
-    const bool cp1252 = encoding == TextEncoding::Windows1252 && asciiPrefix(line) != line.size();
-    if (cp1252) {
-        // One buffer for every line: a flood has hundreds of thousands.
-        m_utf8Line.clear();
-        appendUtf8FromCp1252(m_utf8Line, line);
-    }
-    if (encoding == TextEncoding::Windows1252) {
-        // Both the ASCII line and the one made from Windows-1252 are well-formed.
-        m_engine.matchWellFormedLine(cp1252 ? std::string_view(m_utf8Line) : line, world(),
-                                     m_outcome);
-    } else {
-        m_engine.matchLine(line, world(), m_outcome);
-    }
+}
+
+void LiveRules::verdictOf(LineOutcome& outcome, bool countCharacters, LineVerdict& verdict) const {
     const std::vector<Rule>& rules = m_engine.book().rules;
-    // The engine's offsets are in its UTF-8 line; a Windows-1252 line has one byte a
-    // character (so an ASCII line has the engine's offsets), and a UTF-8 line from the
-    // decoder is the engine's own.
-    const bool countCharacters = cp1252 && m_outcome.line.size() != line.size();
-    for (RuleFiring& firing : m_outcome.firings) {
+    for (RuleFiring& firing : outcome.firings) {
         const Rule& rule = rules[firing.rule];
         verdict.hide = verdict.hide || rule.hide;
         if (rule.highlight) {
             std::size_t begin = firing.matchBegin;
             std::size_t end = firing.matchEnd;
             if (countCharacters) {
-                begin = utf8Characters(m_outcome.line.substr(0, firing.matchBegin));
-                end = begin + utf8Characters(m_outcome.line.substr(
+                begin = utf8Characters(outcome.line.substr(0, firing.matchBegin));
+                end = begin + utf8Characters(outcome.line.substr(
                                   firing.matchBegin, firing.matchEnd - firing.matchBegin));
             }
             verdict.highlights.push_back({begin, end, *rule.highlight});
@@ -55,20 +130,24 @@ void LiveRules::matchLine(std::string_view line, TextEncoding encoding, LineVerd
         if (firing.speech) {
             verdict.alerts.push_back(std::move(*firing.speech));
         }
-        queueActions(firing);
     }
 }
 
-void LiveRules::queueActions(RuleFiring& firing) {
+bool LiveRules::waitsToAct(const RuleFiring& firing) const {
+    return !firing.commands.empty() ||
+           (m_engine.book().rules[firing.rule].script && m_parts.runScript);
+}
+
+void LiveRules::queueActions(RuleFiring& firing, std::string_view line) {
     for (std::string& command : firing.commands) {
         m_pending.push_back({firing.rule, std::move(command)});
     }
     if (m_engine.book().rules[firing.rule].script && m_parts.runScript) {
         Pending& call = m_pending.emplace_back(
-            Pending{firing.rule, {}, true, m_scriptText.size(), m_outcome.line.size()});
+            Pending{firing.rule, {}, true, m_scriptText.size(), line.size()});
         call.firing.groupCount = firing.groupCount;
         call.firing.groups = firing.groups;
-        m_scriptText += m_outcome.line;
+        m_scriptText += line;
     }
 }
 
@@ -82,7 +161,7 @@ void LiveRules::matchGmcp(std::string_view package, std::string_view data,
         if (firing.speech && m_parts.speak) {
             m_parts.speak(*firing.speech);
         }
-        queueActions(firing);
+        queueActions(firing, m_outcome.line);
     }
     batchShown();
 }

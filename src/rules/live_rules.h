@@ -3,9 +3,11 @@
 #include "core/ports/line_rules.h"
 #include "rules/clock.h"
 #include "rules/command_guard.h"
+#include "rules/match_workers.h"
 #include "rules/rule_engine.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,8 +33,11 @@ public:
             runScript = {};
         // A GMCP rule's leggi, UTF-8. None: not spoken.
         std::function<void(std::string_view text)> speak = {};
+        // The threads that share a long batch's matching with the caller's.
+        std::size_t matchHelpers = MatchWorkers::helpersForThisMachine();
     };
     explicit LiveRules(Parts parts);
+    ~LiveRules() override;
 
     // New rules in force: the runaway guard starts afresh with them.
     void setEngine(RuleEngine engine);
@@ -49,7 +54,13 @@ public:
     // LineRules
     bool active() const override { return m_enabled && !m_engine.book().rules.empty(); }
     bool expandsCommands() const override { return m_enabled && !m_engine.book().aliases.empty(); }
-    void matchLine(std::string_view line, TextEncoding encoding, LineVerdict& verdict) override;
+    // A flood's long batches are shared out among a thread for each core.
+    std::span<const LineVerdict> matchLines(std::span<const std::string_view> lines,
+                                            TextEncoding encoding) override;
+    // One line alone, as matchLines does.
+    void matchLine(std::string_view line, TextEncoding encoding, LineVerdict& verdict);
+    // Below this many lines a batch is matched on the caller's thread alone.
+    static constexpr std::size_t kLinesToShare = 256;
     void batchShown() override;
     // A GMCP message (its JSON and top-level fields UTF-8): the rules on its package fire,
     // and what they send goes at once.
@@ -65,6 +76,15 @@ public:
     void sendFromScript(std::string_view command);
 
 private:
+    struct ThreadRoom;
+    // Matches lines [from, to) of a batch in `room`: their verdicts, and the firings whose
+    // actions wait for the batch to be shown.
+    void matchPart(ThreadRoom& room, std::span<const std::string_view> lines, TextEncoding encoding,
+                   std::size_t from, std::size_t to);
+    // A matched line's verdict, the speech taken from its firings. `countCharacters`: the
+    // engine's offsets are in a UTF-8 copy of a Windows-1252 line.
+    void verdictOf(LineOutcome& outcome, bool countCharacters, LineVerdict& verdict) const;
+    bool waitsToAct(const RuleFiring& firing) const;
     std::vector<std::string> expandUtf8(std::string_view command);
     RuleWorld world() const { return {m_world, m_worldName}; }
 
@@ -74,8 +94,13 @@ private:
     bool m_enabled = true;
     std::string m_world;
     std::string m_worldName;
-    LineOutcome m_outcome;
-    std::string m_utf8Line;
+    LineOutcome m_outcome; // for GMCP messages
+    // Started with the first rules that match lines, kept from then on.
+    std::unique_ptr<MatchWorkers> m_workers;
+    // One for each thread of a batch's matching, made by that thread (so that what each
+    // writes lies apart), and made afresh for new rules.
+    std::vector<std::unique_ptr<ThreadRoom>> m_threadRooms;
+    std::vector<LineVerdict> m_verdicts; // grown only: their buffers serve batch after batch
     // What the rules' firings leave for when the batch is shown, in their order: a
     // command (UTF-8), or a call of the rule's esegui with its firing.
     struct Pending {
@@ -88,7 +113,7 @@ private:
         RuleFiring firing = {};
     };
     // A firing's commands and script call, for when the batch is shown.
-    void queueActions(RuleFiring& firing);
+    void queueActions(RuleFiring& firing, std::string_view line);
     void runScript(const Pending& call, std::string_view text);
     std::vector<Pending> m_pending;
     // The lines of the pending script calls, one after the other: one buffer a batch.

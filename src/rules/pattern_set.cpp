@@ -40,11 +40,23 @@ PatternSet::compile(const std::vector<std::string>& patterns) {
         }
     }
     set.buildDatabase(patterns);
-    set.m_mayMatch.assign(patterns.size(), 0);
-    for (std::size_t i = 0; i < patterns.size(); ++i) {
-        set.m_mayMatch[i] = set.m_modes[i] == PrefilterMode::None ? 1 : 0;
-    }
+    set.m_state = set.newState();
     return set;
+}
+
+PatternSet::ScanState PatternSet::newState() const {
+    ScanState state;
+    if (m_database) {
+        hs_scratch_t* scratch = nullptr;
+        if (hs_alloc_scratch(m_database.get(), &scratch) == HS_SUCCESS) {
+            state.m_scratch.reset(scratch);
+        }
+    }
+    state.m_mayMatch.assign(m_patterns.size(), 0);
+    for (std::size_t i = 0; i < m_patterns.size(); ++i) {
+        state.m_mayMatch[i] = m_modes[i] == PrefilterMode::None ? 1 : 0;
+    }
+    return state;
 }
 
 // Compiles every pattern into one database. Each is first checked alone (cheap, without
@@ -103,12 +115,6 @@ void PatternSet::buildDatabase(const std::vector<std::string>& patterns) {
                              static_cast<unsigned>(ids.size()), HS_MODE_BLOCK, nullptr, &database,
                              &error) == HS_SUCCESS) {
             m_database.reset(database);
-            hs_scratch_t* scratch = nullptr;
-            if (hs_alloc_scratch(database, &scratch) != HS_SUCCESS) {
-                m_database.reset();
-                break;
-            }
-            m_scratch.reset(scratch);
             return;
         }
         const int failed = error->expression;
@@ -123,30 +129,31 @@ void PatternSet::buildDatabase(const std::vector<std::string>& patterns) {
 
 int PatternSet::onMatch(unsigned id, unsigned long long, unsigned long long, unsigned,
                         void* context) {
-    auto& set = *static_cast<PatternSet*>(context);
-    if (set.m_mayMatch[id] == 0) {
-        set.m_mayMatch[id] = 1;
-        set.m_found.push_back(id);
+    auto& state = *static_cast<ScanState*>(context);
+    if (state.m_mayMatch[id] == 0) {
+        state.m_mayMatch[id] = 1;
+        state.m_found.push_back(id);
     }
     return 0;
 }
 
-void PatternSet::scan(std::string_view line) {
-    for (const unsigned id : m_found) {
-        m_mayMatch[id] = 0;
+void PatternSet::scan(std::string_view line, ScanState& state) const {
+    for (const unsigned id : state.m_found) {
+        state.m_mayMatch[id] = 0;
     }
-    m_found.clear();
+    state.m_found.clear();
     if (!m_database) {
         return;
     }
     const char* data = line.empty() ? "" : line.data();
-    if (hs_scan(m_database.get(), data, static_cast<unsigned>(line.size()), 0, m_scratch.get(),
-                &PatternSet::onMatch, this) != HS_SUCCESS) {
+    if (!state.m_scratch ||
+        hs_scan(m_database.get(), data, static_cast<unsigned>(line.size()), 0,
+                state.m_scratch.get(), &PatternSet::onMatch, &state) != HS_SUCCESS) {
         // Unable to tell: every pattern is confirmed.
-        for (std::size_t i = 0; i < m_mayMatch.size(); ++i) {
-            if (m_mayMatch[i] == 0) {
-                m_mayMatch[i] = 1;
-                m_found.push_back(static_cast<unsigned>(i));
+        for (std::size_t i = 0; i < state.m_mayMatch.size(); ++i) {
+            if (state.m_mayMatch[i] == 0) {
+                state.m_mayMatch[i] = 1;
+                state.m_found.push_back(static_cast<unsigned>(i));
             }
         }
     }

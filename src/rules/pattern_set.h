@@ -29,7 +29,29 @@ struct PatternSetError {
 // patterns may match, PCRE2 confirms them and gives their groups. Patterns that Vectorscan
 // cannot take are tried by PCRE2 on every line. Only PCRE2 refuses a pattern.
 class PatternSet {
+    struct ScratchDeleter {
+        void operator()(hs_scratch* scratch) const;
+    };
+
 public:
+    // What one thread's scans work in and leave: Vectorscan's scratch, which patterns the
+    // last scan left possible, and the room PCRE2 confirms in.
+    class ScanState {
+    public:
+        bool mayMatch(std::size_t pattern) const { return m_mayMatch[pattern] != 0; }
+        // The patterns the last scan found, in no order; those PCRE2 alone checks are not
+        // among them.
+        const std::vector<unsigned>& found() const { return m_found; }
+
+    private:
+        friend class PatternSet;
+        std::unique_ptr<hs_scratch, ScratchDeleter> m_scratch;
+        // One flag a pattern: set for every pattern PCRE2 alone checks, and by the scan.
+        std::vector<std::uint8_t> m_mayMatch;
+        std::vector<unsigned> m_found; // the flags the last scan set, to clear them
+        MatchRoom m_room;
+    };
+
     PatternSet();
     ~PatternSet();
     PatternSet(PatternSet&&) noexcept;
@@ -42,24 +64,29 @@ public:
     PrefilterMode mode(std::size_t pattern) const { return m_modes[pattern]; }
     std::size_t groups(std::size_t pattern) const { return m_patterns[pattern].groups(); }
 
-    // Scans a well-formed UTF-8 line once; afterwards mayMatch tells which patterns need
-    // confirming. Not reentrant: one line at a time.
-    void scan(std::string_view line);
-    bool mayMatch(std::size_t pattern) const { return m_mayMatch[pattern] != 0; }
-    // The patterns the last scan found, in no order; those PCRE2 alone checks are not
-    // among them.
-    const std::vector<unsigned>& found() const { return m_found; }
+    // A state for one more thread to scan in; the set must outlive it. Empty when
+    // Vectorscan has no room for one: scan() then leaves every pattern possible.
+    ScanState newState() const;
+    // Scans a well-formed UTF-8 line once; afterwards the state's mayMatch tells which
+    // patterns need confirming. Threads may scan at once, each in a state of its own.
+    void scan(std::string_view line, ScanState& state) const;
     // PCRE2 alone, for a pattern that scan left possible.
-    bool confirm(std::size_t pattern, std::string_view line, PatternMatch& found) const {
-        return m_patterns[pattern].match(line, found);
+    bool confirm(std::size_t pattern, std::string_view line, PatternMatch& found,
+                 ScanState& state) const {
+        return m_patterns[pattern].match(line, found, state.m_room);
+    }
+
+    // The same in the set's own state, for one thread.
+    void scan(std::string_view line) { scan(line, m_state); }
+    bool mayMatch(std::size_t pattern) const { return m_state.mayMatch(pattern); }
+    const std::vector<unsigned>& found() const { return m_state.found(); }
+    bool confirm(std::size_t pattern, std::string_view line, PatternMatch& found) {
+        return confirm(pattern, line, found, m_state);
     }
 
 private:
     struct DatabaseDeleter {
         void operator()(hs_database* database) const;
-    };
-    struct ScratchDeleter {
-        void operator()(hs_scratch* scratch) const;
     };
     static int onMatch(unsigned id, unsigned long long from, unsigned long long to, unsigned flags,
                        void* context);
@@ -68,10 +95,7 @@ private:
     std::vector<PcrePattern> m_patterns;
     std::vector<PrefilterMode> m_modes;
     std::unique_ptr<hs_database, DatabaseDeleter> m_database;
-    std::unique_ptr<hs_scratch, ScratchDeleter> m_scratch;
-    // One flag a pattern: set for every pattern PCRE2 alone checks, and by the scan.
-    std::vector<std::uint8_t> m_mayMatch;
-    std::vector<unsigned> m_found; // the flags the last scan set, to clear them
+    ScanState m_state;
 };
 
 } // namespace vesk

@@ -12,6 +12,8 @@ bool isAsciiLetter(char c) {
 
 } // namespace
 
+MatchRoom::MatchRoom() : m_data(pcre2_match_data_create(PatternMatch{}.groups.size(), nullptr)) {}
+
 std::variant<PcrePattern, PatternError> PcrePattern::compile(std::string_view pattern) {
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
@@ -40,11 +42,11 @@ std::variant<PcrePattern, PatternError> PcrePattern::compile(std::string_view pa
     std::uint32_t groups = 0;
     pcre2_pattern_info(compiled.m_code.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
     compiled.m_groups = std::min<std::size_t>(groups, PatternMatch{}.groups.size() - 1);
-    compiled.m_matchData.reset(pcre2_match_data_create(PatternMatch{}.groups.size(), nullptr));
+    compiled.m_room = std::make_unique<MatchRoom>();
     return compiled;
 }
 
-bool PcrePattern::match(std::string_view line, PatternMatch& found) const {
+bool PcrePattern::match(std::string_view line, PatternMatch& found, MatchRoom& room) const {
     if (m_requiredByte && line.find(*m_requiredByte) == std::string_view::npos) {
         return false;
     }
@@ -52,14 +54,14 @@ bool PcrePattern::match(std::string_view line, PatternMatch& found) const {
     // The compiled code called straight, without pcre2_match's checks of its arguments:
     // a flood calls this for every line and every pattern PCRE2 alone takes.
     const int result = m_jit ? pcre2_jit_match(m_code.get(), subject, line.size(), 0,
-                                               PCRE2_NO_UTF_CHECK, m_matchData.get(), nullptr)
+                                               PCRE2_NO_UTF_CHECK, room.data(), nullptr)
                              : pcre2_match(m_code.get(), subject, line.size(), 0,
-                                           PCRE2_NO_UTF_CHECK, m_matchData.get(), nullptr);
+                                           PCRE2_NO_UTF_CHECK, room.data(), nullptr);
     // 0: matched, with more groups than the ten kept.
     if (result < 0) {
         return false;
     }
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(m_matchData.get());
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(room.data());
     const std::size_t kept =
         result == 0 ? found.groups.size()
                     : std::min<std::size_t>(static_cast<std::size_t>(result), found.groups.size());

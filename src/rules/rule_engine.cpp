@@ -67,6 +67,7 @@ std::variant<RuleEngine, RuleFileError> RuleEngine::load(std::string_view fileTe
         }
     }
     engine.m_suspended.assign(engine.m_book.rules.size(), 0);
+    engine.m_matcher = engine.newMatcher();
     return engine;
 }
 
@@ -85,6 +86,17 @@ void RuleEngine::matchLine(std::string_view line, std::optional<RuleWorld> world
 
 void RuleEngine::matchWellFormedLine(std::string_view line, std::optional<RuleWorld> world,
                                      LineOutcome& outcome) {
+    matchWellFormedLine(m_matcher, line, world, outcome);
+}
+
+RuleEngine::LineMatcher RuleEngine::newMatcher() const {
+    LineMatcher matcher;
+    matcher.scan = m_rulePatterns.newState();
+    return matcher;
+}
+
+void RuleEngine::matchWellFormedLine(LineMatcher& matcher, std::string_view line,
+                                     std::optional<RuleWorld> world, LineOutcome& outcome) {
     outcome.firings.clear();
     outcome.hidden = false;
     outcome.line = line;
@@ -92,25 +104,26 @@ void RuleEngine::matchWellFormedLine(std::string_view line, std::optional<RuleWo
         return;
     }
     if (m_timings == nullptr) {
-        m_rulePatterns.scan(line);
+        m_rulePatterns.scan(line, matcher.scan);
     } else {
         const auto start = std::chrono::steady_clock::now();
-        m_rulePatterns.scan(line);
+        m_rulePatterns.scan(line, matcher.scan);
         m_timings->scan += std::chrono::steady_clock::now() - start;
     }
-    m_candidates.assign(m_rulePatterns.found().begin(), m_rulePatterns.found().end());
-    if (m_candidates.empty() && m_pcreOnlyRules.empty()) {
+    std::vector<unsigned>& candidates = matcher.candidates;
+    candidates.assign(matcher.scan.found().begin(), matcher.scan.found().end());
+    if (candidates.empty() && m_pcreOnlyRules.empty()) {
         return;
     }
-    m_candidates.insert(m_candidates.end(), m_pcreOnlyRules.begin(), m_pcreOnlyRules.end());
-    std::sort(m_candidates.begin(), m_candidates.end());
-    for (const unsigned index : m_candidates) {
+    candidates.insert(candidates.end(), m_pcreOnlyRules.begin(), m_pcreOnlyRules.end());
+    std::sort(candidates.begin(), candidates.end());
+    for (const unsigned index : candidates) {
         const Rule& rule = m_book.rules[index];
         if (rule.gmcp || !appliesIn(rule, world) || m_suspended[index] != 0 ||
-            !confirm(index, line)) {
+            !confirm(index, line, matcher)) {
             continue;
         }
-        addFiring(index, line, nullptr, outcome);
+        addFiring(index, line, matcher.match, nullptr, outcome);
         if (rule.stop) {
             break;
         }
@@ -127,48 +140,48 @@ void RuleEngine::matchGmcp(std::string_view package, std::string_view data,
         return;
     }
     // Nothing was matched: %1 to %9 stay empty.
-    m_match = PatternMatch();
+    const PatternMatch nothing;
     for (std::size_t index = 0; index < m_book.rules.size(); ++index) {
         const Rule& rule = m_book.rules[index];
         if (!rule.gmcp || !sameLetters(*rule.gmcp, package) || !appliesIn(rule, world) ||
             m_suspended[index] != 0) {
             continue;
         }
-        addFiring(index, data, &fields, outcome);
+        addFiring(index, data, nothing, &fields, outcome);
         if (rule.stop) {
             break;
         }
     }
 }
 
-void RuleEngine::addFiring(std::size_t index, std::string_view line, const MessageFields* fields,
-                           LineOutcome& outcome) {
+void RuleEngine::addFiring(std::size_t index, std::string_view line, const PatternMatch& match,
+                           const MessageFields* fields, LineOutcome& outcome) const {
     const Rule& rule = m_book.rules[index];
     RuleFiring& firing = outcome.firings.emplace_back();
     firing.rule = index;
-    firing.matchBegin = m_match.groups[0].set() ? m_match.groups[0].begin : 0;
+    firing.matchBegin = match.groups[0].set() ? match.groups[0].begin : 0;
     firing.matchEnd =
-        m_match.groups[0].set() ? std::max(m_match.groups[0].begin, m_match.groups[0].end) : 0;
+        match.groups[0].set() ? std::max(match.groups[0].begin, match.groups[0].end) : 0;
     firing.commands.reserve(rule.commands.size());
     for (const std::string& command : rule.commands) {
-        firing.commands.push_back(fillRuleText(command, line, m_match, fields));
+        firing.commands.push_back(fillRuleText(command, line, match, fields));
     }
     if (rule.speech) {
-        firing.speech = fillRuleText(*rule.speech, line, m_match, fields);
+        firing.speech = fillRuleText(*rule.speech, line, match, fields);
     }
     if (rule.script) {
         firing.groupCount = m_rulePatterns.groups(index);
-        firing.groups = m_match.groups;
+        firing.groups = match.groups;
     }
     outcome.hidden = outcome.hidden || rule.hide;
 }
 
-bool RuleEngine::confirm(std::size_t rule, std::string_view line) {
+bool RuleEngine::confirm(std::size_t rule, std::string_view line, LineMatcher& matcher) {
     if (m_timings == nullptr) {
-        return m_rulePatterns.confirm(rule, line, m_match);
+        return m_rulePatterns.confirm(rule, line, matcher.match, matcher.scan);
     }
     const auto start = std::chrono::steady_clock::now();
-    const bool matched = m_rulePatterns.confirm(rule, line, m_match);
+    const bool matched = m_rulePatterns.confirm(rule, line, matcher.match, matcher.scan);
     m_timings->perRule[rule] += std::chrono::steady_clock::now() - start;
     return matched;
 }

@@ -81,6 +81,21 @@ public:
     void matchWellFormedLine(std::string_view line, std::optional<RuleWorld> world,
                              LineOutcome& outcome);
 
+    // One thread's room for matching lines, reused from line to line: threads may match
+    // at once, each in a matcher of its own, while the rules stay as they are (no
+    // suspend, no load) and no timings are kept. The engine must outlive it.
+    class LineMatcher {
+    private:
+        friend class RuleEngine;
+        PatternSet::ScanState scan;
+        std::vector<unsigned> candidates;
+        PatternMatch match;
+    };
+    LineMatcher newMatcher() const;
+    // matchWellFormedLine in `matcher`.
+    void matchWellFormedLine(LineMatcher& matcher, std::string_view line,
+                             std::optional<RuleWorld> world, LineOutcome& outcome);
+
     // Every rule whose gmcp names the package (compared without regard to case, as GMCP
     // names are) fires, in file order, until one that stops the others; %{campo} in its
     // texts takes a field, %0 the message's JSON. Such rules never match a line.
@@ -111,9 +126,9 @@ private:
     static bool appliesIn(const Rule& rule, std::optional<RuleWorld> world) {
         return rule.active && (!rule.world || !world || world->isNamed(*rule.world));
     }
-    bool confirm(std::size_t rule, std::string_view line);
-    void addFiring(std::size_t index, std::string_view line, const MessageFields* fields,
-                   LineOutcome& outcome);
+    bool confirm(std::size_t rule, std::string_view line, LineMatcher& matcher);
+    void addFiring(std::size_t index, std::string_view line, const PatternMatch& match,
+                   const MessageFields* fields, LineOutcome& outcome) const;
     bool expandInto(std::string_view command, std::optional<RuleWorld> world, std::size_t depth,
                     AliasExpansion& expansion);
 
@@ -124,10 +139,8 @@ private:
     bool m_hasGmcpRules = false;
     Timings* m_timings = nullptr;
     std::vector<std::uint8_t> m_suspended;
-    // Reused from line to line.
-    std::vector<unsigned> m_candidates;
-    std::string m_wellFormed;
-    PatternMatch m_match;
+    LineMatcher m_matcher;
+    std::string m_wellFormed; // reused from line to line
 };
 
 } // namespace vesk

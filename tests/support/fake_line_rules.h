@@ -2,6 +2,7 @@
 
 #include "core/ports/line_rules.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,15 @@ public:
 
     bool active() const override { return true; }
     bool expandsCommands() const override { return false; }
-    void matchLine(std::string_view line, TextEncoding, LineVerdict& verdict) override {
+    std::span<const LineVerdict> matchLines(std::span<const std::string_view> lines,
+                                            TextEncoding) override {
+        m_verdicts.assign(lines.size(), {});
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            matchLine(lines[i], m_verdicts[i]);
+        }
+        return m_verdicts;
+    }
+    void matchLine(std::string_view line, LineVerdict& verdict) {
         seen.emplace_back(line);
         verdict.hide = line.find("spam") != std::string_view::npos;
         if (const auto at = line.find("oro"); at != std::string_view::npos) {
@@ -46,6 +55,7 @@ public:
 
 private:
     std::vector<std::string> m_pending;
+    std::vector<LineVerdict> m_verdicts;
 };
 
 // Keeps the alerts raised, each with the rows it names.

@@ -4,6 +4,7 @@
 #include "core/text/text_encoding.h"
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,10 @@ public:
     virtual ~LineRules() = default;
     // Whether any rule could act: when not, lines are not even cut out for them.
     virtual bool active() const = 0;
-    // A whole line of received text, without its line end, in the link's encoding.
-    virtual void matchLine(std::string_view line, TextEncoding encoding, LineVerdict& verdict) = 0;
+    // A batch's whole lines of received text, without their line ends, in the link's
+    // encoding: their verdicts, line i's at [i], kept until the next call.
+    virtual std::span<const LineVerdict> matchLines(std::span<const std::string_view> lines,
+                                                    TextEncoding encoding) = 0;
     // The batch whose lines were matched is on the screen: what the rules send goes now.
     virtual void batchShown() = 0;
     // Whether any alias could act on a typed command or a macro line.

@@ -175,12 +175,19 @@ struct LineCut {
     std::string_view shownStart;
 };
 
+// A line of the batch as the rules see it.
+struct CutLine {
+    Span line;         // in the batch, without its line end
+    std::size_t next;  // where the next line begins
+    std::size_t shown; // bytes of it on the screen already
+};
+
 bool passLines(LineRules& rules, std::string& batch, TextEncoding encoding,
                AttributeChanges& changes, bool coloured, std::string& hidden, AlertSink* alerts,
                std::vector<HiddenPlace>* places, const LineCut& cut) {
-    LineVerdict verdict;
-    std::vector<Span> hiddenSpans;
-    std::vector<BatchHighlight> highlights;
+    // Every line is cut out first, so that the rules take the batch in one call.
+    std::vector<CutLine> cutLines;
+    std::vector<std::string_view> wholeLines;
     std::string joined;
     for (std::size_t from = 0; from < batch.size();) {
         const std::size_t lineBreak = batch.find(kCrLf, from);
@@ -198,29 +205,38 @@ bool passLines(LineRules& rules, std::string& batch, TextEncoding encoding,
                 joined = concat({cut.shownStart, line});
                 whole = joined;
             }
-            verdict.clear();
-            rules.matchLine(whole, encoding, verdict);
-            if (verdict.hide && shown == 0) {
-                hiddenSpans.push_back({from, next});
-            } else {
-                for (const LineVerdict::Highlight& highlight : verdict.highlights) {
-                    const std::size_t begin = std::clamp(highlight.begin, shown, whole.size());
-                    const std::size_t stop = std::clamp(highlight.end, begin, whole.size());
-                    if (begin < stop) {
-                        highlights.push_back({{from, end},
-                                              {from + begin - shown, from + stop - shown},
-                                              highlight.colour});
-                    }
-                }
-                if (alerts != nullptr && !verdict.alerts.empty()) {
-                    // The speech reader knows the line by the rows the screen shows.
-                    alerts->alert(cut.storedLines ? concat({whole, kCrLf})
-                                                  : FormatBatch(line, encoding),
-                                  encoding, verdict.alerts);
-                }
-            }
+            cutLines.push_back({{from, end}, next, shown});
+            wholeLines.push_back(whole);
         }
         from = next;
+    }
+    const std::span<const LineVerdict> verdicts = rules.matchLines(wholeLines, encoding);
+    std::vector<Span> hiddenSpans;
+    std::vector<BatchHighlight> highlights;
+    for (std::size_t i = 0; i < cutLines.size(); ++i) {
+        const CutLine& cutLine = cutLines[i];
+        const LineVerdict& verdict = verdicts[i];
+        const std::string_view whole = wholeLines[i];
+        const std::size_t from = cutLine.line.begin;
+        const std::size_t shown = cutLine.shown;
+        if (verdict.hide && shown == 0) {
+            hiddenSpans.push_back({from, cutLine.next});
+            continue;
+        }
+        for (const LineVerdict::Highlight& highlight : verdict.highlights) {
+            const std::size_t begin = std::clamp(highlight.begin, shown, whole.size());
+            const std::size_t stop = std::clamp(highlight.end, begin, whole.size());
+            if (begin < stop) {
+                highlights.push_back(
+                    {cutLine.line, {from + begin - shown, from + stop - shown}, highlight.colour});
+            }
+        }
+        if (alerts != nullptr && !verdict.alerts.empty()) {
+            // The speech reader knows the line by the rows the screen shows.
+            const std::string_view line(batch.data() + from, cutLine.line.end - from);
+            alerts->alert(cut.storedLines ? concat({whole, kCrLf}) : FormatBatch(line, encoding),
+                          encoding, verdict.alerts);
+        }
     }
     if (hiddenSpans.empty() && highlights.empty()) {
         return coloured;
