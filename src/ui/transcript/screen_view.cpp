@@ -303,14 +303,18 @@ void ScreenView::updateScrollBars() {
     if (m_wrap) {
         const Row endTop = m_wrap->moved(m_wrap->lastRow(), 1 - visibleRows);
         m_endPart = m_wrap->intoLine(endTop);
+        const int last = clampToInt(static_cast<long long>(endTop.line));
+        // A top past the new end moves up to it. Its part is set first: the scroll bar's move
+        // asks at once whether the view is at the end, and a stale part would say no, so that
+        // the split opened as its pane closed, and closed as it opened, without end.
+        if (vbar->value() >= last) {
+            m_topPart = vbar->value() > last ? m_endPart : std::min(m_topPart, m_endPart);
+        }
         m_settingTop = true;
-        vbar->setRange(0, clampToInt(static_cast<long long>(endTop.line)));
+        vbar->setRange(0, last);
         m_settingTop = false;
         vbar->setPageStep(visibleRows);
         vbar->setSingleStep(1);
-        if (vbar->value() == vbar->maximum()) {
-            m_topPart = std::min(m_topPart, m_endPart);
-        }
         horizontalScrollBar()->setRange(0, 0);
         return;
     }
