@@ -14,10 +14,10 @@ struct alignas(64) LiveRules::ThreadRoom {
     RuleEngine::LineMatcher matcher;
     LineOutcome outcome;
     std::string utf8; // the line in UTF-8, when the engine cannot read it as it came
-    // Firings that act once the batch is shown, in line order, with the line for a script.
+    // Firings that act once the batch is shown, in line order, with their line's index.
     struct Waiting {
         RuleFiring firing;
-        std::string line;
+        std::size_t line;
     };
     std::vector<Waiting> waiting;
 };
@@ -66,9 +66,11 @@ std::span<const LineVerdict> LiveRules::matchLines(std::span<const std::string_v
         m_workers->run(job);
     }
     // The parts are runs of lines in order: so are their firings, one part after another.
+    // A script's line is made again here rather than kept by every thread.
+    std::string utf8;
     for (std::size_t part = 0; part < parts; ++part) {
         for (ThreadRoom::Waiting& waiting : m_threadRooms[part]->waiting) {
-            queueActions(waiting.firing, waiting.line);
+            queueActions(waiting.firing, engineLine(lines[waiting.line], encoding, utf8));
         }
         m_threadRooms[part]->waiting.clear();
     }
@@ -86,30 +88,34 @@ void LiveRules::matchPart(ThreadRoom& room, std::span<const std::string_view> li
         const std::string_view line = lines[i];
         LineVerdict& verdict = m_verdicts[i];
         verdict.clear();
-        // An ASCII line is the same bytes in both encodings: most of a flood needs no copy.
-        const bool cp1252 =
-            encoding == TextEncoding::Windows1252 && asciiPrefix(line) != line.size();
-        std::string_view wellFormed = line;
-        if (cp1252) {
-            room.utf8.clear();
-            appendUtf8FromCp1252(room.utf8, line);
-            wellFormed = room.utf8;
-        } else if (encoding != TextEncoding::Windows1252) {
-            wellFormed = wellFormedUtf8(line, room.utf8);
-        }
+        const std::string_view wellFormed = engineLine(line, encoding, room.utf8);
         m_engine.matchWellFormedLine(room.matcher, wellFormed, world(), room.outcome);
         // The engine's offsets are in its UTF-8 line; a Windows-1252 line has one byte a
         // character (so an ASCII line has the engine's offsets), and a UTF-8 line from the
         // decoder is the engine's own.
-        verdictOf(room.outcome, cp1252 && wellFormed.size() != line.size(), verdict);
+        verdictOf(room.outcome,
+                  encoding == TextEncoding::Windows1252 && wellFormed.size() != line.size(),
+                  verdict);
         for (RuleFiring& firing : room.outcome.firings) {
             if (waitsToAct(firing)) {
-                const bool script = m_engine.book().rules[firing.rule].script.has_value();
-                room.waiting.push_back(
-                    {std::move(firing), script ? std::string(wellFormed) : std::string()});
+                room.waiting.push_back({std::move(firing), i});
             }
         }
     }
+}
+
+std::string_view LiveRules::engineLine(std::string_view line, TextEncoding encoding,
+                                       std::string& scratch) {
+    if (encoding != TextEncoding::Windows1252) {
+        return wellFormedUtf8(line, scratch);
+    }
+    // An ASCII line is the same bytes in both encodings: most of a flood needs no copy.
+    if (asciiPrefix(line) == line.size()) {
+        return line;
+    }
+    scratch.clear();
+    appendUtf8FromCp1252(scratch, line);
+    return scratch;
 }
 
 void LiveRules::verdictOf(LineOutcome& outcome, bool countCharacters, LineVerdict& verdict) const {

@@ -85,6 +85,9 @@ private:
     // engine's offsets are in a UTF-8 copy of a Windows-1252 line.
     void verdictOf(LineOutcome& outcome, bool countCharacters, LineVerdict& verdict) const;
     bool waitsToAct(const RuleFiring& firing) const;
+    // The line as the engine reads it: well-formed UTF-8, made in `scratch` when need be.
+    static std::string_view engineLine(std::string_view line, TextEncoding encoding,
+                                       std::string& scratch);
     std::vector<std::string> expandUtf8(std::string_view command);
     RuleWorld world() const { return {m_world, m_worldName}; }
 
