@@ -1,4 +1,5 @@
 #include "practice-server/flood_text.h"
+#include "rules/live_rules.h"
 #include "rules/rule_engine.h"
 #include "rules_sample.h"
 
@@ -74,6 +75,41 @@ void BM_RulesEngineNoRules(benchmark::State& state) {
     matchFlood(state, "");
 }
 BENCHMARK(BM_RulesEngineNoRules)->Unit(benchmark::kMillisecond);
+
+// The 200 rules as the client runs them: the flood's lines in batches of what a 1 MiB read
+// holds, each shared out among the threads (Arg: the helpers beside the caller's thread).
+void BM_LiveRulesSharedBatches(benchmark::State& state) {
+    const SteadyClock clock;
+    LiveRules rules{{clock,
+                     [](std::string_view) {},
+                     [](std::string_view) {},
+                     {},
+                     {},
+                     static_cast<std::size_t>(state.range(0))}};
+    auto loaded = RuleEngine::load(bench::sampleRules());
+    if (!std::holds_alternative<RuleEngine>(loaded)) {
+        state.SkipWithError(std::get<RuleFileError>(loaded).describe().c_str());
+        return;
+    }
+    rules.setEngine(std::move(std::get<RuleEngine>(loaded)));
+    const std::vector<std::string>& lines = floodLines();
+    const std::vector<std::string_view> views(lines.begin(), lines.end());
+    constexpr std::size_t kBatch = 15000; // lines in a 1 MiB read of the flood
+    for (auto _ : state) {
+        for (std::size_t at = 0; at < views.size(); at += kBatch) {
+            const auto batch = std::span(views).subspan(at, std::min(kBatch, views.size() - at));
+            benchmark::DoNotOptimize(rules.matchLines(batch, TextEncoding::Utf8).data());
+            rules.batchShown();
+        }
+    }
+    state.counters["lines_per_second"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * lines.size()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LiveRulesSharedBatches)
+    ->Arg(0)
+    ->Arg(static_cast<int64_t>(MatchWorkers::helpersForThisMachine()))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 
