@@ -98,7 +98,7 @@ void BM_LiveRulesSharedBatches(benchmark::State& state) {
     for (auto _ : state) {
         for (std::size_t at = 0; at < views.size(); at += kBatch) {
             const auto batch = std::span(views).subspan(at, std::min(kBatch, views.size() - at));
-            benchmark::DoNotOptimize(rules.matchLines(batch, TextEncoding::Utf8).data());
+            benchmark::DoNotOptimize(rules.matchLines(batch, TextEncoding::Utf8).highlights.data());
             rules.batchShown();
         }
     }

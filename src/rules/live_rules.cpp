@@ -13,7 +13,9 @@ struct alignas(64) LiveRules::ThreadRoom {
 
     RuleEngine::LineMatcher matcher;
     LineOutcome outcome;
-    std::string utf8; // the line in UTF-8, when the engine cannot read it as it came
+    LineVerdict verdict;
+    BatchVerdicts verdicts; // of this thread's lines
+    std::string utf8;       // the line in UTF-8, when the engine cannot read it as it came
     // Firings that act once the batch is shown, in line order, with their line's index.
     struct Waiting {
         RuleFiring firing;
@@ -38,17 +40,11 @@ void LiveRules::setEngine(RuleEngine engine) {
     m_threadRooms.resize(m_workers ? m_workers->parts() : 1);
 }
 
-std::span<const LineVerdict> LiveRules::matchLines(std::span<const std::string_view> lines,
-                                                   TextEncoding encoding) {
-    if (m_verdicts.size() < lines.size()) {
-        m_verdicts.resize(lines.size());
-    }
-    const std::span<const LineVerdict> verdicts(m_verdicts.data(), lines.size());
+const BatchVerdicts& LiveRules::matchLines(std::span<const std::string_view> lines,
+                                           TextEncoding encoding) {
+    m_verdicts.clear();
     if (!active()) {
-        for (LineVerdict& verdict : m_verdicts) {
-            verdict.clear();
-        }
-        return verdicts;
+        return m_verdicts;
     }
     const std::size_t parts =
         lines.size() >= kLinesToShare && m_workers ? m_workers->parts() : std::size_t{1};
@@ -65,28 +61,38 @@ std::span<const LineVerdict> LiveRules::matchLines(std::span<const std::string_v
     } else {
         m_workers->run(job);
     }
-    // The parts are runs of lines in order: so are their firings, one part after another.
-    // A script's line is made again here rather than kept by every thread.
+    // The parts are runs of lines in order: so are their verdicts and firings, one part
+    // after another. A script's line is made again here rather than kept by every thread.
     std::string utf8;
     for (std::size_t part = 0; part < parts; ++part) {
-        for (ThreadRoom::Waiting& waiting : m_threadRooms[part]->waiting) {
+        ThreadRoom& room = *m_threadRooms[part];
+        m_verdicts.append(room.verdicts);
+        room.verdicts.clear();
+        for (ThreadRoom::Waiting& waiting : room.waiting) {
             queueActions(waiting.firing, engineLine(lines[waiting.line], encoding, utf8));
         }
-        m_threadRooms[part]->waiting.clear();
+        room.waiting.clear();
     }
-    return verdicts;
+    return m_verdicts;
 }
 
 void LiveRules::matchLine(std::string_view line, TextEncoding encoding, LineVerdict& verdict) {
-    const std::span<const LineVerdict> verdicts = matchLines({&line, 1}, encoding);
-    verdict = verdicts.front();
+    const BatchVerdicts& verdicts = matchLines({&line, 1}, encoding);
+    verdict.clear();
+    verdict.hide = !verdicts.hidden.empty();
+    for (const BatchVerdicts::Highlight& highlight : verdicts.highlights) {
+        verdict.highlights.push_back(highlight.span);
+    }
+    for (const BatchVerdicts::Alerts& alerts : verdicts.alerts) {
+        verdict.alerts = alerts.texts;
+    }
 }
 
 void LiveRules::matchPart(ThreadRoom& room, std::span<const std::string_view> lines,
                           TextEncoding encoding, std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) {
         const std::string_view line = lines[i];
-        LineVerdict& verdict = m_verdicts[i];
+        LineVerdict& verdict = room.verdict;
         verdict.clear();
         const std::string_view wellFormed = engineLine(line, encoding, room.utf8);
         m_engine.matchWellFormedLine(room.matcher, wellFormed, world(), room.outcome);
@@ -96,6 +102,7 @@ void LiveRules::matchPart(ThreadRoom& room, std::span<const std::string_view> li
         verdictOf(room.outcome,
                   encoding == TextEncoding::Windows1252 && wellFormed.size() != line.size(),
                   verdict);
+        room.verdicts.add(i, verdict);
         for (RuleFiring& firing : room.outcome.firings) {
             if (waitsToAct(firing)) {
                 room.waiting.push_back({std::move(firing), i});

@@ -55,8 +55,8 @@ public:
     bool active() const override { return m_enabled && !m_engine.book().rules.empty(); }
     bool expandsCommands() const override { return m_enabled && !m_engine.book().aliases.empty(); }
     // A flood's long batches are shared out among a thread for each core.
-    std::span<const LineVerdict> matchLines(std::span<const std::string_view> lines,
-                                            TextEncoding encoding) override;
+    const BatchVerdicts& matchLines(std::span<const std::string_view> lines,
+                                    TextEncoding encoding) override;
     // One line alone, as matchLines does.
     void matchLine(std::string_view line, TextEncoding encoding, LineVerdict& verdict);
     // Below this many lines a batch is matched on the caller's thread alone.
@@ -103,7 +103,7 @@ private:
     // One for each thread of a batch's matching, made by that thread (so that what each
     // writes lies apart), and made afresh for new rules.
     std::vector<std::unique_ptr<ThreadRoom>> m_threadRooms;
-    std::vector<LineVerdict> m_verdicts; // grown only: their buffers serve batch after batch
+    BatchVerdicts m_verdicts;
     // What the rules' firings leave for when the batch is shown, in their order: a
     // command (UTF-8), or a call of the rule's esegui with its firing.
     struct Pending {

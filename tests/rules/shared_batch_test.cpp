@@ -77,7 +77,18 @@ Outcome matchAll(const std::vector<std::string>& lines, TextEncoding encoding, b
         }
     } else {
         const std::vector<std::string_view> views(lines.begin(), lines.end());
-        for (const LineVerdict& verdict : rules.matchLines(views, encoding)) {
+        const BatchVerdicts& batch = rules.matchLines(views, encoding);
+        std::vector<LineVerdict> verdicts(lines.size());
+        for (const std::size_t line : batch.hidden) {
+            verdicts.at(line).hide = true;
+        }
+        for (const BatchVerdicts::Highlight& highlight : batch.highlights) {
+            verdicts.at(highlight.line).highlights.push_back(highlight.span);
+        }
+        for (const BatchVerdicts::Alerts& alerts : batch.alerts) {
+            verdicts.at(alerts.line).alerts = alerts.texts;
+        }
+        for (const LineVerdict& verdict : verdicts) {
             outcome.verdicts.push_back(describe(verdict));
         }
     }

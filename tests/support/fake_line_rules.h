@@ -18,11 +18,13 @@ public:
 
     bool active() const override { return true; }
     bool expandsCommands() const override { return false; }
-    std::span<const LineVerdict> matchLines(std::span<const std::string_view> lines,
-                                            TextEncoding) override {
-        m_verdicts.assign(lines.size(), {});
+    const BatchVerdicts& matchLines(std::span<const std::string_view> lines,
+                                    TextEncoding) override {
+        m_verdicts.clear();
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            matchLine(lines[i], m_verdicts[i]);
+            LineVerdict verdict;
+            matchLine(lines[i], verdict);
+            m_verdicts.add(i, verdict);
         }
         return m_verdicts;
     }
@@ -55,7 +57,7 @@ public:
 
 private:
     std::vector<std::string> m_pending;
-    std::vector<LineVerdict> m_verdicts;
+    BatchVerdicts m_verdicts;
 };
 
 // Keeps the alerts raised, each with the rows it names.

@@ -30,6 +30,48 @@ struct LineVerdict {
     }
 };
 
+// What the rules make of a batch's lines: only what they did, by line, so that the lines
+// no rule touched cost nothing to keep.
+struct BatchVerdicts {
+    struct Highlight {
+        std::size_t line = 0; // its index in the batch
+        LineVerdict::Highlight span;
+    };
+    struct Alerts {
+        std::size_t line = 0;
+        std::vector<std::string> texts;
+    };
+    std::vector<std::size_t> hidden;   // the hidden lines, in order
+    std::vector<Highlight> highlights; // in line order
+    std::vector<Alerts> alerts;        // in line order, one entry a line
+
+    void clear() {
+        hidden.clear();
+        highlights.clear();
+        alerts.clear();
+    }
+    // Line `line`'s verdict, after those of the lines before it; its alerts are moved.
+    void add(std::size_t line, LineVerdict& verdict) {
+        if (verdict.hide) {
+            hidden.push_back(line);
+        }
+        for (const LineVerdict::Highlight& span : verdict.highlights) {
+            highlights.push_back({line, span});
+        }
+        if (!verdict.alerts.empty()) {
+            alerts.push_back({line, std::move(verdict.alerts)});
+        }
+    }
+    // Another run of lines' verdicts, all after these; its alerts are moved.
+    void append(BatchVerdicts& after) {
+        hidden.insert(hidden.end(), after.hidden.begin(), after.hidden.end());
+        highlights.insert(highlights.end(), after.highlights.begin(), after.highlights.end());
+        for (Alerts& lineAlerts : after.alerts) {
+            alerts.push_back(std::move(lineAlerts));
+        }
+    }
+};
+
 // The player's rules, as the receiving side sees them (the rules engine outside the core
 // implements this).
 class LineRules {
@@ -38,9 +80,9 @@ public:
     // Whether any rule could act: when not, lines are not even cut out for them.
     virtual bool active() const = 0;
     // A batch's whole lines of received text, without their line ends, in the link's
-    // encoding: their verdicts, line i's at [i], kept until the next call.
-    virtual std::span<const LineVerdict> matchLines(std::span<const std::string_view> lines,
-                                                    TextEncoding encoding) = 0;
+    // encoding: their verdicts, kept until the next call.
+    virtual const BatchVerdicts& matchLines(std::span<const std::string_view> lines,
+                                            TextEncoding encoding) = 0;
     // The batch whose lines were matched is on the screen: what the rules send goes now.
     virtual void batchShown() = 0;
     // Whether any alias could act on a typed command or a macro line.

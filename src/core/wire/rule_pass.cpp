@@ -210,32 +210,51 @@ bool passLines(LineRules& rules, std::string& batch, TextEncoding encoding,
         }
         from = next;
     }
-    const std::span<const LineVerdict> verdicts = rules.matchLines(wholeLines, encoding);
+    const BatchVerdicts& verdicts = rules.matchLines(wholeLines, encoding);
     std::vector<Span> hiddenSpans;
     std::vector<BatchHighlight> highlights;
-    for (std::size_t i = 0; i < cutLines.size(); ++i) {
-        const CutLine& cutLine = cutLines[i];
-        const LineVerdict& verdict = verdicts[i];
-        const std::string_view whole = wholeLines[i];
-        const std::size_t from = cutLine.line.begin;
-        const std::size_t shown = cutLine.shown;
-        if (verdict.hide && shown == 0) {
-            hiddenSpans.push_back({from, cutLine.next});
+    // Whether a line is hidden, asked in line order; a line begun on the screen stays.
+    std::size_t nextHidden = 0;
+    const auto hiddenNow = [&](std::size_t line) {
+        while (nextHidden < verdicts.hidden.size() && verdicts.hidden[nextHidden] < line) {
+            ++nextHidden;
+        }
+        return nextHidden < verdicts.hidden.size() && verdicts.hidden[nextHidden] == line &&
+               cutLines[line].shown == 0;
+    };
+    for (const BatchVerdicts::Highlight& highlight : verdicts.highlights) {
+        if (hiddenNow(highlight.line)) {
             continue;
         }
-        for (const LineVerdict::Highlight& highlight : verdict.highlights) {
-            const std::size_t begin = std::clamp(highlight.begin, shown, whole.size());
-            const std::size_t stop = std::clamp(highlight.end, begin, whole.size());
-            if (begin < stop) {
-                highlights.push_back(
-                    {cutLine.line, {from + begin - shown, from + stop - shown}, highlight.colour});
-            }
+        const CutLine& cutLine = cutLines[highlight.line];
+        const std::size_t shown = cutLine.shown;
+        const std::size_t size = wholeLines[highlight.line].size();
+        const std::size_t begin = std::clamp(highlight.span.begin, shown, size);
+        const std::size_t stop = std::clamp(highlight.span.end, begin, size);
+        if (begin < stop) {
+            const std::size_t from = cutLine.line.begin;
+            highlights.push_back(
+                {cutLine.line, {from + begin - shown, from + stop - shown}, highlight.span.colour});
         }
-        if (alerts != nullptr && !verdict.alerts.empty()) {
+    }
+    for (const std::size_t line : verdicts.hidden) {
+        if (cutLines[line].shown == 0) {
+            hiddenSpans.push_back({cutLines[line].line.begin, cutLines[line].next});
+        }
+    }
+    if (alerts != nullptr) {
+        nextHidden = 0;
+        for (const BatchVerdicts::Alerts& lineAlerts : verdicts.alerts) {
+            if (hiddenNow(lineAlerts.line)) {
+                continue;
+            }
             // The speech reader knows the line by the rows the screen shows.
-            const std::string_view line(batch.data() + from, cutLine.line.end - from);
-            alerts->alert(cut.storedLines ? concat({whole, kCrLf}) : FormatBatch(line, encoding),
-                          encoding, verdict.alerts);
+            const CutLine& cutLine = cutLines[lineAlerts.line];
+            const std::string_view line(batch.data() + cutLine.line.begin,
+                                        cutLine.line.end - cutLine.line.begin);
+            alerts->alert(cut.storedLines ? concat({wholeLines[lineAlerts.line], kCrLf})
+                                          : FormatBatch(line, encoding),
+                          encoding, lineAlerts.texts);
         }
     }
     if (hiddenSpans.empty() && highlights.empty()) {
