@@ -75,6 +75,9 @@ void FindBar::close() {
         m_observerId = 0;
     }
     m_view.setHighlight(FoldedPattern());
+    // The field keeps every key of every search for its undo, without end; the term
+    // stays, its steps go (the text is the same, so no search runs again).
+    m_field->setText(m_field->text());
     hide();
     emit closed();
 }

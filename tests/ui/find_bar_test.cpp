@@ -93,6 +93,24 @@ TEST_F(FindBarTest, CountFollowsArrivingTextAndTheClearEmptiesIt) {
     EXPECT_EQ(bar->total(), 0u);
 }
 
+// Each search typed over the last adds its keys to the field's undo steps: an evening of
+// searches held them all until the bar dropped them on closing.
+TEST_F(FindBarTest, ClosingKeepsTheTermButDropsItsUndoSteps) {
+    receive("la guardia dorme\r\n");
+    auto* field = child<QLineEdit>("findField");
+    for (int i = 0; i < 50; ++i) {
+        find(QStringLiteral("guardia"));
+        ASSERT_TRUE(field->isUndoAvailable());
+        QTest::keyClick(field, Qt::Key_Escape);
+        ASSERT_FALSE(bar->isVisible());
+        ASSERT_FALSE(field->isUndoAvailable()) << "after search " << i;
+    }
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("guardia"));
+    EXPECT_EQ(field->selectedText(), QStringLiteral("guardia"));
+    EXPECT_EQ(count(), QStringLiteral("1 di 1"));
+}
+
 TEST_F(FindBarTest, NoMatchAndEscapeGivesTheFocusBack) {
     receive("niente qui\r\n");
     find(QStringLiteral("drago"));
