@@ -93,12 +93,18 @@ void BM_LiveRulesSharedBatches(benchmark::State& state) {
     }
     rules.setEngine(std::move(std::get<RuleEngine>(loaded)));
     const std::vector<std::string>& lines = floodLines();
-    const std::vector<std::string_view> views(lines.begin(), lines.end());
     constexpr std::size_t kBatch = 15000; // lines in a 1 MiB read of the flood
+    std::vector<std::string> batches;
+    for (std::size_t at = 0; at < lines.size(); at += kBatch) {
+        std::string& batch = batches.emplace_back();
+        for (std::size_t line = at; line < std::min(at + kBatch, lines.size()); ++line) {
+            batch += lines[line] + "\r\n";
+        }
+    }
     for (auto _ : state) {
-        for (std::size_t at = 0; at < views.size(); at += kBatch) {
-            const auto batch = std::span(views).subspan(at, std::min(kBatch, views.size() - at));
-            benchmark::DoNotOptimize(rules.matchLines(batch, TextEncoding::Utf8).highlights.data());
+        for (const std::string& batch : batches) {
+            benchmark::DoNotOptimize(
+                rules.matchLines(BatchLines(batch, false), TextEncoding::Utf8).highlights.data());
             rules.batchShown();
         }
     }

@@ -3,23 +3,29 @@
 #include "core/text/utf8_text.h"
 #include "rules/well_formed_utf8.h"
 
+#include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace vesk {
 
-// What one thread of a batch's matching works in, and leaves for the batch.
+// What one thread of a batch's matching works in.
 struct alignas(64) LiveRules::ThreadRoom {
     explicit ThreadRoom(const RuleEngine& engine) : matcher(engine.newMatcher()) {}
 
     RuleEngine::LineMatcher matcher;
     LineOutcome outcome;
-    LineVerdict verdict;
-    BatchVerdicts verdicts; // of this thread's lines
-    std::string utf8;       // the line in UTF-8, when the engine cannot read it as it came
-    // Firings that act once the batch is shown, in line order, with their line's index.
+    std::string utf8;   // the line in UTF-8, when the engine cannot read it as it came
+    std::string joined; // the line joined to the shown start
+};
+
+// What the matching of one piece of a batch leaves for the batch, whichever thread did it.
+struct alignas(64) LiveRules::Piece {
+    BatchVerdicts verdicts; // of the piece's lines
+    // Firings that act once the batch is shown, in line order, with their line.
     struct Waiting {
         RuleFiring firing;
-        std::size_t line;
+        BatchLine line;
     };
     std::vector<Waiting> waiting;
 };
@@ -40,73 +46,106 @@ void LiveRules::setEngine(RuleEngine engine) {
     m_threadRooms.resize(m_workers ? m_workers->parts() : 1);
 }
 
-const BatchVerdicts& LiveRules::matchLines(std::span<const std::string_view> lines,
-                                           TextEncoding encoding) {
+const BatchVerdicts& LiveRules::matchLines(const BatchLines& lines, TextEncoding encoding) {
     m_verdicts.clear();
     if (!active()) {
         return m_verdicts;
     }
-    const std::size_t parts =
-        lines.size() >= kLinesToShare && m_workers ? m_workers->parts() : std::size_t{1};
-    const auto job = [&](std::size_t part) {
-        std::unique_ptr<ThreadRoom>& room = m_threadRooms[part];
+    const std::size_t size = lines.text().size();
+    const bool shared = size >= kBytesToShare && m_workers;
+    const std::size_t threads = shared ? m_workers->parts() : 1;
+    // More pieces than threads, taken in turn by whichever thread is free: the lines cost
+    // unlike amounts, and a thread that finishes early takes the next piece.
+    const std::size_t pieces =
+        shared ? std::clamp(size / kPieceBytes, threads, kPiecesPerThread * threads) : 1;
+    if (m_pieces.size() < pieces) {
+        m_pieces.resize(pieces);
+    }
+    std::atomic<std::size_t> nextPiece = 0;
+    const auto job = [&](std::size_t thread) {
+        std::unique_ptr<ThreadRoom>& room = m_threadRooms[thread];
         if (!room) {
             room = std::make_unique<ThreadRoom>(m_engine);
         }
-        matchPart(*room, lines, encoding, lines.size() * part / parts,
-                  lines.size() * (part + 1) / parts);
+        for (std::size_t piece = nextPiece++; piece < pieces; piece = nextPiece++) {
+            std::unique_ptr<Piece>& out = m_pieces[piece];
+            if (!out) {
+                out = std::make_unique<Piece>();
+            }
+            // Each piece cuts its own lines: those that begin in its share of the bytes.
+            matchPiece(*room, *out, lines, encoding, lines.lineStartFrom(size * piece / pieces),
+                       lines.lineStartFrom(size * (piece + 1) / pieces));
+        }
     };
-    if (parts == 1) {
+    if (threads == 1) {
         job(0);
     } else {
         m_workers->run(job);
     }
-    // The parts are runs of lines in order: so are their verdicts and firings, one part
+    // The pieces are runs of lines in order: so are their verdicts and firings, one piece
     // after another. A script's line is made again here rather than kept by every thread.
     std::string utf8;
-    for (std::size_t part = 0; part < parts; ++part) {
-        ThreadRoom& room = *m_threadRooms[part];
-        m_verdicts.append(room.verdicts);
-        room.verdicts.clear();
-        for (ThreadRoom::Waiting& waiting : room.waiting) {
-            queueActions(waiting.firing, engineLine(lines[waiting.line], encoding, utf8));
+    std::string joined;
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+        Piece& out = *m_pieces[piece];
+        if (pieces == 1) {
+            std::swap(m_verdicts, out.verdicts);
+        } else {
+            m_verdicts.append(out.verdicts);
         }
-        room.waiting.clear();
+        out.verdicts.clear();
+        for (Piece::Waiting& waiting : out.waiting) {
+            queueActions(waiting.firing,
+                         engineLine(lines.whole(waiting.line, joined), encoding, utf8));
+        }
+        out.waiting.clear();
     }
     return m_verdicts;
 }
 
 void LiveRules::matchLine(std::string_view line, TextEncoding encoding, LineVerdict& verdict) {
-    const BatchVerdicts& verdicts = matchLines({&line, 1}, encoding);
     verdict.clear();
-    verdict.hide = !verdicts.hidden.empty();
-    for (const BatchVerdicts::Highlight& highlight : verdicts.highlights) {
-        verdict.highlights.push_back(highlight.span);
+    if (!active()) {
+        return;
     }
-    for (const BatchVerdicts::Alerts& alerts : verdicts.alerts) {
-        verdict.alerts = alerts.texts;
+    std::unique_ptr<ThreadRoom>& room = m_threadRooms[0];
+    if (!room) {
+        room = std::make_unique<ThreadRoom>(m_engine);
+    }
+    Piece out;
+    matchOne(*room, out, {0, line.size()}, line, encoding);
+    for (Piece::Waiting& waiting : out.waiting) {
+        queueActions(waiting.firing, engineLine(line, encoding, room->utf8));
+    }
+    const auto verdicts = out.verdicts.byLine();
+    if (!verdicts.empty()) {
+        verdict = verdicts.begin()->second;
     }
 }
 
-void LiveRules::matchPart(ThreadRoom& room, std::span<const std::string_view> lines,
-                          TextEncoding encoding, std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) {
-        const std::string_view line = lines[i];
-        LineVerdict& verdict = room.verdict;
-        verdict.clear();
-        const std::string_view wellFormed = engineLine(line, encoding, room.utf8);
-        m_engine.matchWellFormedLine(room.matcher, wellFormed, world(), room.outcome);
-        // The engine's offsets are in its UTF-8 line; a Windows-1252 line has one byte a
-        // character (so an ASCII line has the engine's offsets), and a UTF-8 line from the
-        // decoder is the engine's own.
-        verdictOf(room.outcome,
-                  encoding == TextEncoding::Windows1252 && wellFormed.size() != line.size(),
-                  verdict);
-        room.verdicts.add(i, verdict);
-        for (RuleFiring& firing : room.outcome.firings) {
-            if (waitsToAct(firing)) {
-                room.waiting.push_back({std::move(firing), i});
-            }
+void LiveRules::matchPiece(ThreadRoom& room, Piece& out, const BatchLines& lines,
+                           TextEncoding encoding, std::size_t from, std::size_t to) {
+    lines.forEach(from, to, room.joined, [&](BatchLine line, std::string_view whole) {
+        matchOne(room, out, line, whole, encoding);
+    });
+}
+
+void LiveRules::matchOne(ThreadRoom& room, Piece& out, BatchLine at, std::string_view line,
+                         TextEncoding encoding) {
+    const std::string_view wellFormed = engineLine(line, encoding, room.utf8);
+    m_engine.matchWellFormedLine(room.matcher, wellFormed, world(), room.outcome);
+    if (room.outcome.firings.empty()) {
+        return;
+    }
+    // The engine's offsets are in its UTF-8 line; a Windows-1252 line has one byte a
+    // character (so an ASCII line has the engine's offsets), and a UTF-8 line from the
+    // decoder is the engine's own.
+    addVerdict(room.outcome, at,
+               encoding == TextEncoding::Windows1252 && wellFormed.size() != line.size(),
+               out.verdicts);
+    for (RuleFiring& firing : room.outcome.firings) {
+        if (waitsToAct(firing)) {
+            out.waiting.push_back({std::move(firing), at});
         }
     }
 }
@@ -125,11 +164,14 @@ std::string_view LiveRules::engineLine(std::string_view line, TextEncoding encod
     return scratch;
 }
 
-void LiveRules::verdictOf(LineOutcome& outcome, bool countCharacters, LineVerdict& verdict) const {
+void LiveRules::addVerdict(LineOutcome& outcome, BatchLine line, bool countCharacters,
+                           BatchVerdicts& verdicts) const {
     const std::vector<Rule>& rules = m_engine.book().rules;
+    bool hide = false;
+    BatchVerdicts::Alerts* alerts = nullptr;
     for (RuleFiring& firing : outcome.firings) {
         const Rule& rule = rules[firing.rule];
-        verdict.hide = verdict.hide || rule.hide;
+        hide = hide || rule.hide;
         if (rule.highlight) {
             std::size_t begin = firing.matchBegin;
             std::size_t end = firing.matchEnd;
@@ -138,11 +180,17 @@ void LiveRules::verdictOf(LineOutcome& outcome, bool countCharacters, LineVerdic
                 end = begin + utf8Characters(outcome.line.substr(
                                   firing.matchBegin, firing.matchEnd - firing.matchBegin));
             }
-            verdict.highlights.push_back({begin, end, *rule.highlight});
+            verdicts.highlights.push_back({line, {begin, end, *rule.highlight}});
         }
         if (firing.speech) {
-            verdict.alerts.push_back(std::move(*firing.speech));
+            if (alerts == nullptr) {
+                alerts = &verdicts.alerts.emplace_back(BatchVerdicts::Alerts{line, {}});
+            }
+            alerts->texts.push_back(std::move(*firing.speech));
         }
+    }
+    if (hide) {
+        verdicts.hidden.push_back(line);
     }
 }
 

@@ -55,12 +55,12 @@ public:
     bool active() const override { return m_enabled && !m_engine.book().rules.empty(); }
     bool expandsCommands() const override { return m_enabled && !m_engine.book().aliases.empty(); }
     // A flood's long batches are shared out among a thread for each core.
-    const BatchVerdicts& matchLines(std::span<const std::string_view> lines,
-                                    TextEncoding encoding) override;
+    const BatchVerdicts& matchLines(const BatchLines& lines, TextEncoding encoding) override;
     // One line alone, as matchLines does.
     void matchLine(std::string_view line, TextEncoding encoding, LineVerdict& verdict);
-    // Below this many lines a batch is matched on the caller's thread alone.
-    static constexpr std::size_t kLinesToShare = 256;
+    // Below this many bytes (about 256 lines of a flood) a batch is matched on the caller's
+    // thread alone.
+    static constexpr std::size_t kBytesToShare = 16 * 1024;
     void batchShown() override;
     // A GMCP message (its JSON and top-level fields UTF-8): the rules on its package fire,
     // and what they send goes at once.
@@ -77,13 +77,20 @@ public:
 
 private:
     struct ThreadRoom;
-    // Matches lines [from, to) of a batch in `room`: their verdicts, and the firings whose
-    // actions wait for the batch to be shown.
-    void matchPart(ThreadRoom& room, std::span<const std::string_view> lines, TextEncoding encoding,
-                   std::size_t from, std::size_t to);
-    // A matched line's verdict, the speech taken from its firings. `countCharacters`: the
-    // engine's offsets are in a UTF-8 copy of a Windows-1252 line.
-    void verdictOf(LineOutcome& outcome, bool countCharacters, LineVerdict& verdict) const;
+    struct Piece;
+    // A long batch is cut in pieces of about this many bytes, up to this many a thread.
+    static constexpr std::size_t kPieceBytes = 4 * 1024;
+    static constexpr std::size_t kPiecesPerThread = 16;
+    // Matches the lines that begin in bytes [from, to) of a batch in `room` (from a line
+    // start): their verdicts, and the firings whose actions wait for the batch to be shown.
+    void matchPiece(ThreadRoom& room, Piece& out, const BatchLines& lines, TextEncoding encoding,
+                    std::size_t from, std::size_t to);
+    void matchOne(ThreadRoom& room, Piece& out, BatchLine at, std::string_view line,
+                  TextEncoding encoding);
+    // A matched line's verdict added to `verdicts`, the speech taken from its firings.
+    // `countCharacters`: the engine's offsets are in a UTF-8 copy of a Windows-1252 line.
+    void addVerdict(LineOutcome& outcome, BatchLine line, bool countCharacters,
+                    BatchVerdicts& verdicts) const;
     bool waitsToAct(const RuleFiring& firing) const;
     // The line as the engine reads it: well-formed UTF-8, made in `scratch` when need be.
     static std::string_view engineLine(std::string_view line, TextEncoding encoding,
@@ -103,6 +110,8 @@ private:
     // One for each thread of a batch's matching, made by that thread (so that what each
     // writes lies apart), and made afresh for new rules.
     std::vector<std::unique_ptr<ThreadRoom>> m_threadRooms;
+    // What each piece of the last long batch left, kept for the next.
+    std::vector<std::unique_ptr<Piece>> m_pieces;
     BatchVerdicts m_verdicts;
     // What the rules' firings leave for when the batch is shown, in their order: a
     // command (UTF-8), or a call of the rule's esegui with its firing.

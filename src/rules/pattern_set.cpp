@@ -1,6 +1,7 @@
 #include "rules/pattern_set.h"
 
 #include "rules/prefilter_pattern.h"
+#include "rules/vectorscan_build.h"
 
 #include <hs.h>
 
@@ -112,8 +113,8 @@ void PatternSet::buildDatabase(const std::vector<std::string>& patterns) {
         hs_database_t* database = nullptr;
         hs_compile_error_t* error = nullptr;
         if (hs_compile_multi(texts.data(), textFlags.data(), ids.data(),
-                             static_cast<unsigned>(ids.size()), HS_MODE_BLOCK, nullptr, &database,
-                             &error) == HS_SUCCESS) {
+                             static_cast<unsigned>(ids.size()), HS_MODE_BLOCK,
+                             vectorscanBuild().platform, &database, &error) == HS_SUCCESS) {
             m_database.reset(database);
             return;
         }
@@ -147,8 +148,8 @@ void PatternSet::scan(std::string_view line, ScanState& state) const {
     }
     const char* data = line.empty() ? "" : line.data();
     if (!state.m_scratch ||
-        hs_scan(m_database.get(), data, static_cast<unsigned>(line.size()), 0,
-                state.m_scratch.get(), &PatternSet::onMatch, &state) != HS_SUCCESS) {
+        vectorscanBuild().scan(m_database.get(), data, static_cast<unsigned>(line.size()), 0,
+                               state.m_scratch.get(), &PatternSet::onMatch, &state) != HS_SUCCESS) {
         // Unable to tell: every pattern is confirmed.
         for (std::size_t i = 0; i < state.m_mayMatch.size(); ++i) {
             if (state.m_mayMatch[i] == 0) {

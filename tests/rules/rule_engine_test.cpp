@@ -93,6 +93,19 @@ TEST(RuleEngineTest, EveryKindOfPatternIsTakenByOneOfTheStages) {
     EXPECT_EQ(firedNames(engine, "cd"), std::vector<std::string>{"pcre"});
 }
 
+// Some builds of Vectorscan lost a literal that ends a short line when another literal
+// ends in a repeated character: the first pass must never drop a line a rule matches.
+TEST(RuleEngineTest, ALiteralEndingTheLineIsFoundWhateverTheLineLength) {
+    RuleEngine engine =
+        loaded(rule("aiuto", "Aiuto!!!") + rule("vita", "HP") + rule("accento", "(?i)È"));
+    const std::string text = "Sei ferito gravemente e ti restano pochi punti vita: ancora ";
+    for (std::size_t length = 0; length <= text.size(); ++length) {
+        const std::string prefix = text.substr(0, length);
+        EXPECT_EQ(firedNames(engine, prefix + "HP"), std::vector<std::string>{"vita"}) << prefix;
+        EXPECT_EQ(firedNames(engine, prefix + "è"), std::vector<std::string>{"accento"}) << prefix;
+    }
+}
+
 TEST(RuleEngineTest, FiresInFileOrderUntilOneStops) {
     RuleEngine engine = loaded(rule("a", "orco") + rule("b", "^un", "ferma = true") +
                                rule("c", "ringhia") + rule("d", "nessuno"));

@@ -76,20 +76,17 @@ Outcome matchAll(const std::vector<std::string>& lines, TextEncoding encoding, b
             outcome.verdicts.push_back(describe(verdict));
         }
     } else {
-        const std::vector<std::string_view> views(lines.begin(), lines.end());
-        const BatchVerdicts& batch = rules.matchLines(views, encoding);
-        std::vector<LineVerdict> verdicts(lines.size());
-        for (const std::size_t line : batch.hidden) {
-            verdicts.at(line).hide = true;
+        std::string text;
+        std::vector<std::size_t> starts;
+        for (const std::string& line : lines) {
+            starts.push_back(text.size());
+            text += line + "\r\n";
         }
-        for (const BatchVerdicts::Highlight& highlight : batch.highlights) {
-            verdicts.at(highlight.line).highlights.push_back(highlight.span);
-        }
-        for (const BatchVerdicts::Alerts& alerts : batch.alerts) {
-            verdicts.at(alerts.line).alerts = alerts.texts;
-        }
-        for (const LineVerdict& verdict : verdicts) {
-            outcome.verdicts.push_back(describe(verdict));
+        const auto verdicts = rules.matchLines(BatchLines(text, false), encoding).byLine();
+        for (const std::size_t start : starts) {
+            const auto verdict = verdicts.find(start);
+            outcome.verdicts.push_back(
+                describe(verdict == verdicts.end() ? LineVerdict{} : verdict->second));
         }
     }
     rules.batchShown();
@@ -105,7 +102,8 @@ TEST(SharedBatch, MatchesAsTheLinesOneByOne) {
         SCOPED_TRACE(encoding == TextEncoding::Utf8 ? "UTF-8" : "Windows-1252");
         const std::string accent = encoding == TextEncoding::Utf8 ? "\xC3\xB2" : "\xF2";
         std::vector<std::string> lines;
-        for (int i = 0; i < 3 * static_cast<int>(LiveRules::kLinesToShare); ++i) {
+        // Enough lines for every piece of every thread.
+        for (int i = 0; i < 3000; ++i) {
             const std::string n = std::to_string(i);
             switch (i % 5) {
             case 0:

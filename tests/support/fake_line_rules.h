@@ -2,7 +2,6 @@
 
 #include "core/ports/line_rules.h"
 
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,14 +17,14 @@ public:
 
     bool active() const override { return true; }
     bool expandsCommands() const override { return false; }
-    const BatchVerdicts& matchLines(std::span<const std::string_view> lines,
-                                    TextEncoding) override {
+    const BatchVerdicts& matchLines(const BatchLines& lines, TextEncoding) override {
         m_verdicts.clear();
-        for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string joined;
+        lines.forEach(0, lines.text().size(), joined, [&](BatchLine line, std::string_view whole) {
             LineVerdict verdict;
-            matchLine(lines[i], verdict);
-            m_verdicts.add(i, verdict);
-        }
+            matchLine(whole, verdict);
+            m_verdicts.add(line, verdict);
+        });
         return m_verdicts;
     }
     void matchLine(std::string_view line, LineVerdict& verdict) {

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/text/batch_lines.h"
 #include "core/text/text_attributes.h"
 #include "core/text/text_encoding.h"
 
 #include <cstddef>
-#include <span>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,27 +32,28 @@ struct LineVerdict {
 };
 
 // What the rules make of a batch's lines: only what they did, by line, so that the lines
-// no rule touched cost nothing to keep.
+// no rule touched cost nothing to keep. Each list is in line order.
 struct BatchVerdicts {
     struct Highlight {
-        std::size_t line = 0; // its index in the batch
-        LineVerdict::Highlight span;
+        BatchLine line;
+        LineVerdict::Highlight span; // in bytes of the line as matched
     };
     struct Alerts {
-        std::size_t line = 0;
+        BatchLine line;
         std::vector<std::string> texts;
     };
-    std::vector<std::size_t> hidden;   // the hidden lines, in order
-    std::vector<Highlight> highlights; // in line order
-    std::vector<Alerts> alerts;        // in line order, one entry a line
+    std::vector<BatchLine> hidden;
+    std::vector<Highlight> highlights;
+    std::vector<Alerts> alerts; // one entry a line
 
+    bool empty() const { return hidden.empty() && highlights.empty() && alerts.empty(); }
     void clear() {
         hidden.clear();
         highlights.clear();
         alerts.clear();
     }
-    // Line `line`'s verdict, after those of the lines before it; its alerts are moved.
-    void add(std::size_t line, LineVerdict& verdict) {
+    // A line's verdict, after those of the lines before it; its alerts are moved.
+    void add(BatchLine line, LineVerdict& verdict) {
         if (verdict.hide) {
             hidden.push_back(line);
         }
@@ -70,6 +72,20 @@ struct BatchVerdicts {
             alerts.push_back(std::move(lineAlerts));
         }
     }
+    // The verdict of every line touched, by where it begins in the batch.
+    std::map<std::size_t, LineVerdict> byLine() const {
+        std::map<std::size_t, LineVerdict> verdicts;
+        for (const BatchLine line : hidden) {
+            verdicts[line.begin].hide = true;
+        }
+        for (const Highlight& highlight : highlights) {
+            verdicts[highlight.line.begin].highlights.push_back(highlight.span);
+        }
+        for (const Alerts& lineAlerts : alerts) {
+            verdicts[lineAlerts.line.begin].alerts = lineAlerts.texts;
+        }
+        return verdicts;
+    }
 };
 
 // The player's rules, as the receiving side sees them (the rules engine outside the core
@@ -79,10 +95,9 @@ public:
     virtual ~LineRules() = default;
     // Whether any rule could act: when not, lines are not even cut out for them.
     virtual bool active() const = 0;
-    // A batch's whole lines of received text, without their line ends, in the link's
-    // encoding: their verdicts, kept until the next call.
-    virtual const BatchVerdicts& matchLines(std::span<const std::string_view> lines,
-                                            TextEncoding encoding) = 0;
+    // A batch of received text, in the link's encoding: its lines' verdicts, kept until
+    // the next call.
+    virtual const BatchVerdicts& matchLines(const BatchLines& lines, TextEncoding encoding) = 0;
     // The batch whose lines were matched is on the screen: what the rules send goes now.
     virtual void batchShown() = 0;
     // Whether any alias could act on a typed command or a macro line.

@@ -90,45 +90,32 @@ std::uint64_t withForeground(std::uint64_t key, TermColour colour) {
     return attributes.key();
 }
 
-// The look of the text at `offset`: the last change at or before it.
-std::uint64_t keyAt(const AttributeChanges& changes, std::size_t offset) {
-    const auto after = std::upper_bound(
-        changes.begin(), changes.end(), offset,
-        [](std::size_t value, const AttributeChange& change) { return value < change.offset; });
-    return after == changes.begin() ? TextAttributes{}.key() : std::prev(after)->attributesKey;
-}
-
-// Sets the key at `offset`, replacing a change that is there.
-void setAt(AttributeChanges& changes, std::size_t offset, std::uint64_t key) {
-    const auto at = std::lower_bound(
-        changes.begin(), changes.end(), offset,
-        [](const AttributeChange& change, std::size_t value) { return change.offset < value; });
-    if (at != changes.end() && at->offset == offset) {
-        at->attributesKey = key;
-    } else {
-        changes.insert(at, {offset, key});
-    }
-}
-
-// The text of the span drawn in `colour`, everything else about its look kept.
-void overlay(AttributeChanges& changes, const BatchHighlight& highlight) {
+// The text of the span drawn in `colour`, everything else about its look kept: one walk
+// over `changes` (sorted, one a place) into `out`. Past the span the look in force before
+// its end comes back, unless a change of its own stands there.
+void overlay(const AttributeChanges& changes, const BatchHighlight& highlight,
+             AttributeChanges& out) {
     const std::size_t begin = highlight.span.begin;
     const std::size_t end = highlight.span.end;
-    if (begin >= end) {
-        return;
+    out.clear();
+    std::uint64_t key = TextAttributes{}.key(); // the look in force, as it was
+    std::size_t at = 0;
+    for (; at < changes.size() && changes[at].offset < begin; ++at) {
+        key = changes[at].attributesKey;
+        out.push_back(changes[at]);
     }
-    const std::uint64_t afterKey = keyAt(changes, end);
-    const std::uint64_t beginKey = withForeground(keyAt(changes, begin), highlight.colour);
-    for (AttributeChange& change : changes) {
-        if (change.offset > begin && change.offset < end) {
-            change.attributesKey = withForeground(change.attributesKey, highlight.colour);
-        }
+    if (at < changes.size() && changes[at].offset == begin) {
+        key = changes[at++].attributesKey;
     }
-    setAt(changes, begin, beginKey);
-    if (std::none_of(changes.begin(), changes.end(),
-                     [end](const AttributeChange& change) { return change.offset == end; })) {
-        setAt(changes, end, afterKey);
+    out.push_back({begin, withForeground(key, highlight.colour)});
+    for (; at < changes.size() && changes[at].offset < end; ++at) {
+        key = changes[at].attributesKey;
+        out.push_back({changes[at].offset, withForeground(key, highlight.colour)});
     }
+    if (at == changes.size() || changes[at].offset != end) {
+        out.push_back({end, key});
+    }
+    out.insert(out.end(), changes.begin() + static_cast<std::ptrdiff_t>(at), changes.end());
 }
 
 // Every highlight drawn, line by line: each line's own changes are overlaid apart and
@@ -138,6 +125,7 @@ void overlayLines(AttributeChanges& changes, const std::vector<BatchHighlight>& 
     AttributeChanges out;
     out.reserve(changes.size() + 2 * highlights.size() + 1);
     AttributeChanges line;
+    AttributeChanges drawn;
     std::size_t next = 0;
     for (std::size_t first = 0; first < highlights.size();) {
         const Span lineSpan = highlights[first].line;
@@ -157,7 +145,10 @@ void overlayLines(AttributeChanges& changes, const std::vector<BatchHighlight>& 
         }
         std::size_t last = first;
         for (; last < highlights.size() && highlights[last].line.begin == lineSpan.begin; ++last) {
-            overlay(line, highlights[last]);
+            if (highlights[last].span.begin < highlights[last].span.end) {
+                overlay(line, highlights[last], drawn);
+                line.swap(drawn);
+            }
         }
         first = last;
         // The look the line started with is no change of its own.
@@ -168,92 +159,64 @@ void overlayLines(AttributeChanges& changes, const std::vector<BatchHighlight>& 
     changes = std::move(out);
 }
 
-// How the text is cut into lines: the batch formatter's lines, or the standard
-// format's stored lines, of which the first may have begun on the screen already.
-struct LineCut {
-    bool storedLines = false;
-    std::string_view shownStart;
-};
-
-// A line of the batch as the rules see it.
-struct CutLine {
-    Span line;         // in the batch, without its line end
-    std::size_t next;  // where the next line begins
-    std::size_t shown; // bytes of it on the screen already
-};
-
 bool passLines(LineRules& rules, std::string& batch, TextEncoding encoding,
                AttributeChanges& changes, bool coloured, std::string& hidden, AlertSink* alerts,
-               std::vector<HiddenPlace>* places, const LineCut& cut) {
-    // Every line is cut out first, so that the rules take the batch in one call.
-    std::vector<CutLine> cutLines;
-    std::vector<std::string_view> wholeLines;
-    std::string joined;
-    for (std::size_t from = 0; from < batch.size();) {
-        const std::size_t lineBreak = batch.find(kCrLf, from);
-        if (lineBreak == std::string::npos && cut.storedLines) {
-            break; // the open line: matched once its end comes
-        }
-        const std::size_t end = lineBreak == std::string::npos ? batch.size() : lineBreak;
-        const std::size_t next = lineBreak == std::string::npos ? end : end + kCrLf.size();
-        const std::string_view line(batch.data() + from, end - from);
-        if (cut.storedLines || !isBlankLine(line)) {
-            // The part of the line on the screen already, which no verdict takes back.
-            const std::size_t shown = from == 0 ? cut.shownStart.size() : 0;
-            std::string_view whole = line;
-            if (shown > 0) {
-                joined = concat({cut.shownStart, line});
-                whole = joined;
-            }
-            cutLines.push_back({{from, end}, next, shown});
-            wholeLines.push_back(whole);
-        }
-        from = next;
+               std::vector<HiddenPlace>* places, const BatchLines& lines) {
+    // The rules cut the lines themselves, a long batch in parts on many threads.
+    const BatchVerdicts& verdicts = rules.matchLines(lines, encoding);
+    if (verdicts.empty()) {
+        return coloured;
     }
-    const BatchVerdicts& verdicts = rules.matchLines(wholeLines, encoding);
-    std::vector<Span> hiddenSpans;
-    std::vector<BatchHighlight> highlights;
-    // Whether a line is hidden, asked in line order; a line begun on the screen stays.
+    // The lines really hidden, in order: a line begun on the screen stays.
+    std::vector<BatchLine> hiddenLines;
+    for (const BatchLine line : verdicts.hidden) {
+        if (lines.shown(line) == 0) {
+            hiddenLines.push_back(line);
+        }
+    }
+    // Whether a line is hidden, asked in line order.
     std::size_t nextHidden = 0;
-    const auto hiddenNow = [&](std::size_t line) {
-        while (nextHidden < verdicts.hidden.size() && verdicts.hidden[nextHidden] < line) {
+    const auto hiddenNow = [&](BatchLine line) {
+        while (nextHidden < hiddenLines.size() && hiddenLines[nextHidden].begin < line.begin) {
             ++nextHidden;
         }
-        return nextHidden < verdicts.hidden.size() && verdicts.hidden[nextHidden] == line &&
-               cutLines[line].shown == 0;
+        return nextHidden < hiddenLines.size() && hiddenLines[nextHidden].begin == line.begin;
     };
+    std::vector<BatchHighlight> highlights;
+    highlights.reserve(verdicts.highlights.size());
     for (const BatchVerdicts::Highlight& highlight : verdicts.highlights) {
-        if (hiddenNow(highlight.line)) {
+        const BatchLine line = highlight.line;
+        if (hiddenNow(line)) {
             continue;
         }
-        const CutLine& cutLine = cutLines[highlight.line];
-        const std::size_t shown = cutLine.shown;
-        const std::size_t size = wholeLines[highlight.line].size();
+        const std::size_t shown = lines.shown(line);
+        const std::size_t size = shown + line.end - line.begin;
         const std::size_t begin = std::clamp(highlight.span.begin, shown, size);
         const std::size_t stop = std::clamp(highlight.span.end, begin, size);
         if (begin < stop) {
-            const std::size_t from = cutLine.line.begin;
-            highlights.push_back(
-                {cutLine.line, {from + begin - shown, from + stop - shown}, highlight.span.colour});
+            highlights.push_back({{line.begin, line.end},
+                                  {line.begin + begin - shown, line.begin + stop - shown},
+                                  highlight.span.colour});
         }
     }
-    for (const std::size_t line : verdicts.hidden) {
-        if (cutLines[line].shown == 0) {
-            hiddenSpans.push_back({cutLines[line].line.begin, cutLines[line].next});
-        }
+    std::vector<Span> hiddenSpans;
+    hiddenSpans.reserve(hiddenLines.size());
+    for (const BatchLine line : hiddenLines) {
+        hiddenSpans.push_back({line.begin, lines.nextLine(line)});
     }
     if (alerts != nullptr) {
         nextHidden = 0;
+        std::string joined;
         for (const BatchVerdicts::Alerts& lineAlerts : verdicts.alerts) {
-            if (hiddenNow(lineAlerts.line)) {
+            const BatchLine line = lineAlerts.line;
+            if (hiddenNow(line)) {
                 continue;
             }
             // The speech reader knows the line by the rows the screen shows.
-            const CutLine& cutLine = cutLines[lineAlerts.line];
-            const std::string_view line(batch.data() + cutLine.line.begin,
-                                        cutLine.line.end - cutLine.line.begin);
-            alerts->alert(cut.storedLines ? concat({wholeLines[lineAlerts.line], kCrLf})
-                                          : FormatBatch(line, encoding),
+            alerts->alert(lines.storedLines() ? concat({lines.whole(line, joined), kCrLf})
+                                              : FormatBatch(std::string_view(batch).substr(
+                                                                line.begin, line.end - line.begin),
+                                                            encoding),
                           encoding, lineAlerts.texts);
         }
     }
@@ -277,7 +240,8 @@ bool passLines(LineRules& rules, std::string& batch, TextEncoding encoding,
 bool applyLineRules(LineRules& rules, std::string& batch, TextEncoding encoding,
                     AttributeChanges& changes, bool coloured, std::string& hidden,
                     AlertSink* alerts, std::vector<HiddenPlace>* places) {
-    return passLines(rules, batch, encoding, changes, coloured, hidden, alerts, places, {});
+    return passLines(rules, batch, encoding, changes, coloured, hidden, alerts, places,
+                     BatchLines(batch, false));
 }
 
 bool applyStoredLineRules(LineRules& rules, std::string& text, std::string_view shownStart,
@@ -285,7 +249,7 @@ bool applyStoredLineRules(LineRules& rules, std::string& text, std::string_view 
                           std::string& hidden, AlertSink* alerts,
                           std::vector<HiddenPlace>* places) {
     return passLines(rules, text, encoding, changes, coloured, hidden, alerts, places,
-                     {true, shownStart});
+                     BatchLines(text, true, shownStart));
 }
 
 } // namespace vesk
