@@ -11,6 +11,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#ifndef _WIN32
+#include <sys/ioctl.h>
+#endif
+
 #include <algorithm>
 #include <utility>
 
@@ -207,7 +211,7 @@ void QtSocket::deliverNext() {
                 m_events->onSocketDataArrival(m_received.size());
             }
             if (m_taken > 0 && m_batchTaken) {
-                m_batchTaken(std::exchange(m_taken, 0));
+                m_batchTaken(std::exchange(m_taken, 0), moreWaiting());
             }
             break;
         case EventKind::Error:
@@ -314,6 +318,23 @@ bool QtSocket::pullReceived() {
     const qint64 read = m_socket->read(m_received.data() + held, waiting);
     m_received.resize(held + static_cast<std::size_t>(std::max<qint64>(read, 0)));
     return read > 0;
+}
+
+bool QtSocket::moreWaiting() const {
+    if (m_socket == nullptr) {
+        return false;
+    }
+    if (m_socket->bytesAvailable() > 0) {
+        return true;
+    }
+#ifndef _WIN32
+    // Over TLS these are bytes still to decrypt: more is coming all the same.
+    int waiting = 0;
+    return ::ioctl(static_cast<int>(m_socket->socketDescriptor()), FIONREAD, &waiting) == 0 &&
+           waiting > 0;
+#else
+    return false;
+#endif
 }
 
 void QtSocket::announceReceived() {

@@ -61,8 +61,10 @@ public:
     std::string TlsProtocol() const override;
     void TrustCertificate() override;
 
-    // Told, after the session has handled a data arrival, how many bytes it took then.
-    void setBatchTaken(std::function<void(std::size_t bytes)> taken) {
+    // Told, after the session has handled a data arrival, how many bytes it took then and
+    // whether more are waiting, in Qt's buffer or the system's: none when the client has
+    // caught up with the server.
+    void setBatchTaken(std::function<void(std::size_t bytes, bool moreWaiting)> taken) {
         m_batchTaken = std::move(taken);
     }
 
@@ -97,6 +99,7 @@ private:
     void onSslErrors(const QList<QSslError>& errors);
 
     bool pullReceived();
+    bool moreWaiting() const;
     void announceReceived();
     void endConnection(int state, Event event);
     // Stops listening to the current QTcpSocket and hands it over, or nullptr.
@@ -121,7 +124,7 @@ private:
     bool m_dataQueued = false;
     bool m_deliveryScheduled = false;
     bool m_delivering = false;
-    std::function<void(std::size_t)> m_batchTaken;
+    std::function<void(std::size_t, bool)> m_batchTaken;
     std::size_t m_taken = 0;
 };
 

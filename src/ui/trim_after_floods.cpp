@@ -4,12 +4,11 @@
 
 namespace vesk {
 
-TrimAfterFloods::TrimAfterFloods(std::size_t readAhead, std::function<void()> trim)
-    : m_readAhead(readAhead), m_trim(std::move(trim)) {}
+TrimAfterFloods::TrimAfterFloods(std::function<void()> trim) : m_trim(std::move(trim)) {}
 
-void TrimAfterFloods::batchTaken(std::size_t bytes) {
+void TrimAfterFloods::batchTaken(std::size_t bytes, bool moreWaiting) {
     m_sinceTrim += bytes;
-    if (m_sinceTrim >= kFloodBytes && bytes < m_readAhead) {
+    if (m_sinceTrim >= kFloodBytes && !moreWaiting) {
         m_sinceTrim = 0;
         m_trim();
     }

@@ -8,12 +8,17 @@
 namespace vesk::test {
 namespace {
 
-constexpr std::size_t kReadAhead = 1 << 20;
+constexpr std::size_t kMiB = 1 << 20;
 constexpr std::size_t kKiB = 1024;
+
+struct Batch {
+    std::size_t bytes;
+    bool moreWaiting;
+};
 
 struct Batches {
     const char* name;
-    std::vector<std::size_t> sizes;
+    std::vector<Batch> batches;
     // After which batches (counted from 1) the heap is trimmed.
     std::vector<int> trimmedAfter;
 };
@@ -24,10 +29,10 @@ TEST_P(TrimAfterFloodsTest, TrimsOnceAFloodHasBeenTakenIn) {
     const Batches& batches = GetParam();
     std::vector<int> trimmed;
     int taken = 0;
-    TrimAfterFloods trimmer(kReadAhead, [&] { trimmed.push_back(taken); });
-    for (const std::size_t bytes : batches.sizes) {
+    TrimAfterFloods trimmer([&] { trimmed.push_back(taken); });
+    for (const Batch& batch : batches.batches) {
         ++taken;
-        trimmer.batchTaken(bytes);
+        trimmer.batchTaken(batch.bytes, batch.moreWaiting);
     }
     EXPECT_EQ(trimmed, batches.trimmedAfter);
 }
@@ -36,12 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
     Arrivals, TrimAfterFloodsTest,
     ::testing::Values(
         // Full read-aheads while the game is ahead, then the rest once the client caught up.
-        Batches{"Flood", {kReadAhead, kReadAhead, kReadAhead, 300 * kKiB, 2 * kKiB}, {4}},
-        // A flood that ends on a full batch waits for the next one.
-        Batches{"FloodEndingFull", {kReadAhead, kReadAhead, 100}, {3}},
+        Batches{
+            "Flood", {{kMiB, true}, {kMiB, true}, {kMiB, true}, {kMiB, false}, {2, false}}, {4}},
         // A flood the client keeps up with: once per kFloodBytes, not after every batch.
-        Batches{"CaughtUpAllAlong", std::vector<std::size_t>(10, 300 * kKiB), {4, 8}},
-        Batches{"OrdinaryPlay", std::vector<std::size_t>(1000, kKiB), {}}),
+        Batches{"CaughtUpAllAlong", std::vector<Batch>(10, {300 * kKiB, false}), {4, 8}},
+        Batches{"OrdinaryPlay", std::vector<Batch>(1000, {kKiB, false}), {}}),
     [](const ::testing::TestParamInfo<Batches>& info) { return std::string(info.param.name); });
 
 } // namespace
