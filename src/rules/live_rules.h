@@ -79,8 +79,8 @@ private:
     struct ThreadRoom;
     struct Piece;
     // A long batch is cut in pieces of about this many bytes, up to this many a thread.
-    static constexpr std::size_t kPieceBytes = 16 * 1024;
-    static constexpr std::size_t kPiecesPerThread = 4;
+    static constexpr std::size_t kPieceBytes = 4 * 1024;
+    static constexpr std::size_t kPiecesPerThread = 16;
     // Matches the lines that begin in bytes [from, to) of a batch in `room` (from a line
     // start): their verdicts, and the firings whose actions wait for the batch to be shown.
     void matchPiece(ThreadRoom& room, Piece& out, const BatchLines& lines, TextEncoding encoding,

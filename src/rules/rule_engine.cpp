@@ -4,6 +4,7 @@
 #include "rules/well_formed_utf8.h"
 
 #include <algorithm>
+#include <span>
 
 namespace vesk {
 namespace {
@@ -110,13 +111,24 @@ void RuleEngine::matchWellFormedLine(LineMatcher& matcher, std::string_view line
         m_rulePatterns.scan(line, matcher.scan);
         m_timings->scan += std::chrono::steady_clock::now() - start;
     }
-    std::vector<unsigned>& candidates = matcher.candidates;
-    candidates.assign(matcher.scan.found().begin(), matcher.scan.found().end());
-    if (candidates.empty() && m_pcreOnlyRules.empty()) {
+    // The few rules the scan found, sorted, then merged with those PCRE2 alone checks
+    // (in file order already): every line sorts a handful, not all of them.
+    std::vector<unsigned>& found = matcher.found;
+    found.assign(matcher.scan.found().begin(), matcher.scan.found().end());
+    if (found.empty() && m_pcreOnlyRules.empty()) {
         return;
     }
-    candidates.insert(candidates.end(), m_pcreOnlyRules.begin(), m_pcreOnlyRules.end());
-    std::sort(candidates.begin(), candidates.end());
+    std::sort(found.begin(), found.end());
+    std::span<const unsigned> candidates = found;
+    if (found.empty()) {
+        candidates = m_pcreOnlyRules;
+    } else if (!m_pcreOnlyRules.empty()) {
+        std::vector<unsigned>& merged = matcher.candidates;
+        merged.resize(found.size() + m_pcreOnlyRules.size());
+        std::merge(found.begin(), found.end(), m_pcreOnlyRules.begin(), m_pcreOnlyRules.end(),
+                   merged.begin());
+        candidates = merged;
+    }
     for (const unsigned index : candidates) {
         const Rule& rule = m_book.rules[index];
         if (rule.gmcp || !appliesIn(rule, world) || m_suspended[index] != 0 ||

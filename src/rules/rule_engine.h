@@ -88,6 +88,7 @@ public:
     private:
         friend class RuleEngine;
         PatternSet::ScanState scan;
+        std::vector<unsigned> found;
         std::vector<unsigned> candidates;
         PatternMatch match;
     };

@@ -51,6 +51,15 @@ std::size_t asciiPrefix(std::string_view text) {
             return at + static_cast<std::size_t>(std::countr_zero(high));
         }
     }
+    // The last bytes in one block that ends with the text, the ones looked at already
+    // left out: a line's tail costs one step, not one a byte.
+    if (at < text.size() && text.size() >= 16) {
+        const std::size_t last = text.size() - 16;
+        const auto block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + last));
+        const auto high =
+            static_cast<unsigned>(_mm_movemask_epi8(block)) >> static_cast<unsigned>(at - last);
+        return high != 0 ? at + static_cast<std::size_t>(std::countr_zero(high)) : text.size();
+    }
 #endif
     while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) {
         ++at;

@@ -90,45 +90,32 @@ std::uint64_t withForeground(std::uint64_t key, TermColour colour) {
     return attributes.key();
 }
 
-// The look of the text at `offset`: the last change at or before it.
-std::uint64_t keyAt(const AttributeChanges& changes, std::size_t offset) {
-    const auto after = std::upper_bound(
-        changes.begin(), changes.end(), offset,
-        [](std::size_t value, const AttributeChange& change) { return value < change.offset; });
-    return after == changes.begin() ? TextAttributes{}.key() : std::prev(after)->attributesKey;
-}
-
-// Sets the key at `offset`, replacing a change that is there.
-void setAt(AttributeChanges& changes, std::size_t offset, std::uint64_t key) {
-    const auto at = std::lower_bound(
-        changes.begin(), changes.end(), offset,
-        [](const AttributeChange& change, std::size_t value) { return change.offset < value; });
-    if (at != changes.end() && at->offset == offset) {
-        at->attributesKey = key;
-    } else {
-        changes.insert(at, {offset, key});
-    }
-}
-
-// The text of the span drawn in `colour`, everything else about its look kept.
-void overlay(AttributeChanges& changes, const BatchHighlight& highlight) {
+// The text of the span drawn in `colour`, everything else about its look kept: one walk
+// over `changes` (sorted, one a place) into `out`. Past the span the look in force before
+// its end comes back, unless a change of its own stands there.
+void overlay(const AttributeChanges& changes, const BatchHighlight& highlight,
+             AttributeChanges& out) {
     const std::size_t begin = highlight.span.begin;
     const std::size_t end = highlight.span.end;
-    if (begin >= end) {
-        return;
+    out.clear();
+    std::uint64_t key = TextAttributes{}.key(); // the look in force, as it was
+    std::size_t at = 0;
+    for (; at < changes.size() && changes[at].offset < begin; ++at) {
+        key = changes[at].attributesKey;
+        out.push_back(changes[at]);
     }
-    const std::uint64_t afterKey = keyAt(changes, end);
-    const std::uint64_t beginKey = withForeground(keyAt(changes, begin), highlight.colour);
-    for (AttributeChange& change : changes) {
-        if (change.offset > begin && change.offset < end) {
-            change.attributesKey = withForeground(change.attributesKey, highlight.colour);
-        }
+    if (at < changes.size() && changes[at].offset == begin) {
+        key = changes[at++].attributesKey;
     }
-    setAt(changes, begin, beginKey);
-    if (std::none_of(changes.begin(), changes.end(),
-                     [end](const AttributeChange& change) { return change.offset == end; })) {
-        setAt(changes, end, afterKey);
+    out.push_back({begin, withForeground(key, highlight.colour)});
+    for (; at < changes.size() && changes[at].offset < end; ++at) {
+        key = changes[at].attributesKey;
+        out.push_back({changes[at].offset, withForeground(key, highlight.colour)});
     }
+    if (at == changes.size() || changes[at].offset != end) {
+        out.push_back({end, key});
+    }
+    out.insert(out.end(), changes.begin() + static_cast<std::ptrdiff_t>(at), changes.end());
 }
 
 // Every highlight drawn, line by line: each line's own changes are overlaid apart and
@@ -138,6 +125,7 @@ void overlayLines(AttributeChanges& changes, const std::vector<BatchHighlight>& 
     AttributeChanges out;
     out.reserve(changes.size() + 2 * highlights.size() + 1);
     AttributeChanges line;
+    AttributeChanges drawn;
     std::size_t next = 0;
     for (std::size_t first = 0; first < highlights.size();) {
         const Span lineSpan = highlights[first].line;
@@ -157,7 +145,10 @@ void overlayLines(AttributeChanges& changes, const std::vector<BatchHighlight>& 
         }
         std::size_t last = first;
         for (; last < highlights.size() && highlights[last].line.begin == lineSpan.begin; ++last) {
-            overlay(line, highlights[last]);
+            if (highlights[last].span.begin < highlights[last].span.end) {
+                overlay(line, highlights[last], drawn);
+                line.swap(drawn);
+            }
         }
         first = last;
         // The look the line started with is no change of its own.

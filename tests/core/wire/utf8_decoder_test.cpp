@@ -117,6 +117,23 @@ TEST(Utf8Text, PrefixCountsCharactersOfEveryLength) {
     EXPECT_EQ(utf8PrefixBytes(text, ends.size()), text.size());
 }
 
+// A byte with its top bit at every place of texts of every length up to past two blocks,
+// and none at all: the first such byte, or the text's size.
+TEST(Utf8Text, AsciiPrefixFindsTheFirstHighByteAnywhere) {
+    for (std::size_t size = 0; size <= 40; ++size) {
+        const std::string ascii(size, 'a');
+        EXPECT_EQ(asciiPrefix(ascii), size) << "size " << size;
+        for (std::size_t at = 0; at < size; ++at) {
+            std::string text = ascii;
+            text[at] = '\xE0';
+            if (at + 2 < size) {
+                text[size - 1] = '\x80'; // a later one changes nothing
+            }
+            EXPECT_EQ(asciiPrefix(text), at) << "size " << size << ", high byte at " << at;
+        }
+    }
+}
+
 TEST(Utf8Text, FromCp1252) {
     EXPECT_EQ(utf8FromCp1252("citt\xE0 \x80 \x81"), "citt\xC3\xA0 \xE2\x82\xAC \xC2\x81");
 }
