@@ -4,6 +4,7 @@
 #include "qt/qt_file_dialog.h"
 #include "qt/qt_font_dialog.h"
 #include "ui/client_settings.h"
+#include "ui/free_memory.h"
 
 #include <QStandardPaths>
 
@@ -23,6 +24,7 @@ QString dataFile(const std::filesystem::path& folder, const char* name) {
 Client::Client(ClientSetup setup)
     : m_store(setup.settingsFile), m_pins(dataFile(setup.dataFolder, "certificati.ini")),
       m_worldsStore(dataFile(setup.dataFolder, "mondi.ini")),
+      m_trimAfterFloods(static_cast<std::size_t>(QtSocket::kReadAhead), returnFreeMemory),
       m_fileDialog(setup.fileDialog ? std::move(setup.fileDialog)
                                     : std::make_unique<QtFileDialog>()),
       m_fontDialog(setup.fontDialog ? std::move(setup.fontDialog)
@@ -33,6 +35,7 @@ Client::Client(ClientSetup setup)
                  &m_pins, setup.version.toString().toStdString()},
                 &m_inflater, &m_gmcp) {
     m_socket.addCertificateAuthorities(setup.extraAuthorities);
+    m_socket.setBatchTaken([this](std::size_t bytes) { m_trimAfterFloods.batchTaken(bytes); });
     m_window = std::make_unique<MainWindow>(
         MainWindowParts{m_session, m_store, m_shell, *m_fileDialog, *m_fontDialog, m_cursor,
                         macroFilePath(setup.programFolder), setup.version, std::move(setup.quit),

@@ -14,6 +14,7 @@
 #include "ui/main_window.h"
 #include "ui/ports/file_dialog.h"
 #include "ui/ports/font_dialog.h"
+#include "ui/trim_after_floods.h"
 
 #include <QString>
 #include <QVersionNumber>
@@ -66,6 +67,7 @@ private:
     QtCertificatePins m_pins;
     QtWorldsStore m_worldsStore;
     QtSocket m_socket;
+    TrimAfterFloods m_trimAfterFloods;
     QtClipboard m_clipboard;
     QtShell m_shell;
     QtCursorPosition m_cursor;

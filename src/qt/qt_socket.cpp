@@ -19,8 +19,6 @@ namespace {
 
 // How long a connection we closed may take to hand the server what was sent before.
 constexpr int kFlushTimeoutMs = 30000;
-// Received bytes read ahead of the session: enough for many batches of a busy game.
-constexpr qint64 kReadAhead = qint64{1} << 20;
 
 } // namespace
 
@@ -136,6 +134,7 @@ void QtSocket::SendData(std::string_view bytes) {
 
 std::string QtSocket::GetData() {
     pullReceived();
+    m_taken += m_received.size();
     return std::exchange(m_received, {});
 }
 
@@ -205,6 +204,9 @@ void QtSocket::deliverNext() {
             // Empty when someone fetched the bytes before the event came round.
             if (!m_received.empty()) {
                 m_events->onSocketDataArrival(m_received.size());
+            }
+            if (m_taken > 0 && m_batchTaken) {
+                m_batchTaken(std::exchange(m_taken, 0));
             }
             break;
         case EventKind::Error:

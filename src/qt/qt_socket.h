@@ -12,8 +12,10 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class QTcpSocket;
 
@@ -33,6 +35,8 @@ class QtSocket : public QObject, public Socket {
 public:
     // QTcpSocket's own limit for each address of the host.
     static constexpr std::chrono::milliseconds kConnectTimeout{30000};
+    // Received bytes read ahead of the session: enough for many batches of a busy game.
+    static constexpr qint64 kReadAhead = qint64{1} << 20;
 
     // connectTimeout: how long each address of the host may take to answer.
     explicit QtSocket(std::chrono::milliseconds connectTimeout = kConnectTimeout,
@@ -56,6 +60,11 @@ public:
     void SetTls(bool on) override { m_tls = on; }
     std::string TlsProtocol() const override;
     void TrustCertificate() override;
+
+    // Told, after the session has handled a data arrival, how many bytes it took then.
+    void setBatchTaken(std::function<void(std::size_t bytes)> taken) {
+        m_batchTaken = std::move(taken);
+    }
 
     // Authorities trusted beside the system's, for the next connections.
     void addCertificateAuthorities(const QList<QSslCertificate>& authorities);
@@ -112,6 +121,8 @@ private:
     bool m_dataQueued = false;
     bool m_deliveryScheduled = false;
     bool m_delivering = false;
+    std::function<void(std::size_t)> m_batchTaken;
+    std::size_t m_taken = 0;
 };
 
 } // namespace vesk

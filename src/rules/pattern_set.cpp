@@ -60,9 +60,9 @@ PatternSet::ScanState PatternSet::newState() const {
     return state;
 }
 
-// Compiles every pattern into one database. Each is first checked alone (cheap, without
-// building anything): one Vectorscan refuses is tried as a prefilter, and left to PCRE2
-// alone when it is refused even so.
+// Compiles every pattern into one database. Each is first widened where Vectorscan lacks
+// a construct, then checked alone (cheap, without building anything): one Vectorscan
+// refuses is tried as a prefilter, and left to PCRE2 alone when it is refused even so.
 void PatternSet::buildDatabase(const std::vector<std::string>& patterns) {
     constexpr unsigned kFlags = HS_FLAG_UTF8 | HS_FLAG_SINGLEMATCH | HS_FLAG_ALLOWEMPTY;
     std::vector<std::string> expressions(patterns.size());
@@ -81,8 +81,9 @@ void PatternSet::buildDatabase(const std::vector<std::string>& patterns) {
         if (m_modes[i] == PrefilterMode::None) {
             continue;
         }
-        const auto ascii = asciiPrefilter(patterns[i]);
-        expressions[i] = ascii ? *ascii : patterns[i];
+        const std::string widened = widenedForVectorscan(patterns[i]);
+        const auto ascii = asciiPrefilter(widened);
+        expressions[i] = ascii ? *ascii : widened;
         flags[i] = kFlags | (ascii ? 0 : HS_FLAG_UCP);
         if (accepted(expressions[i], flags[i])) {
             m_modes[i] =
