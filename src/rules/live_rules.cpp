@@ -56,10 +56,10 @@ void LiveRules::setEngine(RuleEngine engine) {
     m_threadRooms.resize(m_workers ? m_workers->parts() : 1);
 }
 
-const BatchVerdicts& LiveRules::matchLines(const BatchLines& lines, TextEncoding encoding) {
-    m_verdicts.clear();
+const VerdictRuns& LiveRules::matchLines(const BatchLines& lines, TextEncoding encoding) {
+    m_runs.clear();
     if (!active()) {
-        return m_verdicts;
+        return m_runs;
     }
     const std::size_t size = lines.text().size();
     const bool shared = size >= kBytesToShare && m_workers;
@@ -82,6 +82,7 @@ const BatchVerdicts& LiveRules::matchLines(const BatchLines& lines, TextEncoding
             if (!out) {
                 out = std::make_unique<Piece>();
             }
+            out->verdicts.clear();
             // Each piece cuts its own lines: those that begin in its share of the bytes.
             matchPiece(*room, *out, lines, encoding, lines.lineStartFrom(size * piece / pieces),
                        lines.lineStartFrom(size * (piece + 1) / pieces));
@@ -98,19 +99,16 @@ const BatchVerdicts& LiveRules::matchLines(const BatchLines& lines, TextEncoding
     std::string joined;
     for (std::size_t piece = 0; piece < pieces; ++piece) {
         Piece& out = *m_pieces[piece];
-        if (pieces == 1) {
-            std::swap(m_verdicts, out.verdicts);
-        } else {
-            m_verdicts.append(out.verdicts);
+        if (!out.verdicts.empty()) {
+            m_runs.push_back(&out.verdicts);
         }
-        out.verdicts.clear();
         for (Piece::Waiting& waiting : out.waiting) {
             queueActions(waiting.firing,
                          engineLine(lines.whole(waiting.line, joined), encoding, utf8));
         }
         out.waiting.clear();
     }
-    return m_verdicts;
+    return m_runs;
 }
 
 void LiveRules::matchLine(std::string_view line, TextEncoding encoding, LineVerdict& verdict) {

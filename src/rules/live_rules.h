@@ -55,7 +55,7 @@ public:
     bool active() const override { return m_enabled && !m_engine.book().rules.empty(); }
     bool expandsCommands() const override { return m_enabled && !m_engine.book().aliases.empty(); }
     // A flood's long batches are shared out among a thread for each core.
-    const BatchVerdicts& matchLines(const BatchLines& lines, TextEncoding encoding) override;
+    const VerdictRuns& matchLines(const BatchLines& lines, TextEncoding encoding) override;
     // One line alone, as matchLines does.
     void matchLine(std::string_view line, TextEncoding encoding, LineVerdict& verdict);
     // Below this many bytes (about 256 lines of a flood) a batch is matched on the caller's
@@ -115,7 +115,7 @@ private:
     std::vector<std::unique_ptr<ThreadRoom>> m_threadRooms;
     // What each piece of the last long batch left, kept for the next.
     std::vector<std::unique_ptr<Piece>> m_pieces;
-    BatchVerdicts m_verdicts;
+    VerdictRuns m_runs; // the pieces' verdicts
     // What the rules' firings leave for when the batch is shown, in their order: a
     // command (UTF-8), or a call of the rule's esegui with its firing.
     struct Pending {

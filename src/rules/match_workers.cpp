@@ -24,7 +24,7 @@ MatchWorkers::~MatchWorkers() {
 
 std::size_t MatchWorkers::helpersForThisMachine() {
     const std::size_t cores = std::thread::hardware_concurrency();
-    return std::min<std::size_t>(cores > 1 ? cores - 1 : 0, 7);
+    return std::min<std::size_t>(cores > 1 ? cores - 1 : 0, 15);
 }
 
 void MatchWorkers::run(const std::function<void(std::size_t part)>& job) {

@@ -19,7 +19,7 @@ public:
     MatchWorkers(const MatchWorkers&) = delete;
     MatchWorkers& operator=(const MatchWorkers&) = delete;
 
-    // The helpers for this machine: a thread for each core but the caller's, at most 7.
+    // The helpers for this machine: a thread for each core but the caller's, at most 15.
     static std::size_t helpersForThisMachine();
 
     // How many parts run() cuts the work in: the helpers and the caller.
