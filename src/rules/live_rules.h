@@ -87,6 +87,9 @@ private:
                     std::size_t from, std::size_t to);
     void matchOne(ThreadRoom& room, Piece& out, BatchLine at, std::string_view line,
                   TextEncoding encoding);
+    void takeOutcome(ThreadRoom& room, Piece& out, BatchLine at, bool countCharacters);
+    static bool countsCharacters(TextEncoding encoding, std::string_view wellFormed,
+                                 std::string_view line);
     // A matched line's verdict added to `verdicts`, the speech taken from its firings.
     // `countCharacters`: the engine's offsets are in a UTF-8 copy of a Windows-1252 line.
     void addVerdict(LineOutcome& outcome, BatchLine line, bool countCharacters,

@@ -1,5 +1,7 @@
 #include "rules/prefilter_pattern.h"
 
+#include <algorithm>
+
 namespace vesk {
 namespace {
 
@@ -86,6 +88,11 @@ std::optional<std::string> asciiPrefilter(std::string_view pattern) {
 
 namespace {
 
+// Escapes that Vectorscan lacks, or that would hold only at the ends of many lines scanned
+// at once: \K goes, \A and \G become ^, \z and \Z become $ (which hold at each line's
+// ends).
+constexpr std::string_view kWidenedEscapes = "KAGzZ";
+
 // Back references, subroutine calls, recursion and conditions, by number or by name: what
 // makes a pattern depend on how its groups are numbered. Found anywhere, even where they
 // would be literal text, which at worst leaves a pattern to PCRE2 alone.
@@ -113,9 +120,12 @@ bool refersToGroups(std::string_view pattern) {
 } // namespace
 
 std::string widenedForVectorscan(std::string_view pattern) {
-    const bool resetsBranches = pattern.find("(?|") != std::string_view::npos;
-    if ((!resetsBranches && pattern.find("\\K") == std::string_view::npos) ||
-        pattern.find("\\Q") != std::string_view::npos) {
+    const bool anyToWiden =
+        pattern.find("(?|") != std::string_view::npos ||
+        std::any_of(kWidenedEscapes.begin(), kWidenedEscapes.end(), [pattern](char escape) {
+            return pattern.find(std::string{'\\', escape}) != std::string_view::npos;
+        });
+    if (!anyToWiden || pattern.find("\\Q") != std::string_view::npos) {
         return std::string(pattern);
     }
     const bool keepResets = refersToGroups(pattern);
@@ -126,9 +136,13 @@ std::string widenedForVectorscan(std::string_view pattern) {
         const char c = pattern[at];
         if (c == '\\' && at + 1 < pattern.size()) {
             const char next = pattern[++at];
-            if (next != 'K' || inClass) {
+            if (inClass || kWidenedEscapes.find(next) == std::string_view::npos) {
                 out += c;
                 out += next;
+            } else if (next == 'A' || next == 'G') {
+                out += '^';
+            } else if (next == 'z' || next == 'Z') {
+                out += '$';
             }
             continue;
         }
