@@ -104,7 +104,7 @@ void BM_LiveRulesSharedBatches(benchmark::State& state) {
     for (auto _ : state) {
         for (const std::string& batch : batches) {
             benchmark::DoNotOptimize(
-                rules.matchLines(BatchLines(batch, false), TextEncoding::Utf8).highlights.data());
+                rules.matchLines(BatchLines(batch, false), TextEncoding::Utf8).data());
             rules.batchShown();
         }
     }

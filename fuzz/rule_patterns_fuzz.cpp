@@ -1,10 +1,12 @@
 // The two-stage matcher (Vectorscan's pass, then PCRE2) against PCRE2 alone: for random
-// patterns and lines the same patterns match, with the same groups. The input is up to
-// four patterns and then the line, separated by newlines.
+// patterns and lines the same patterns match, with the same groups, and scanning the line
+// among others loses none of them. The input is up to four patterns and then the line,
+// separated by newlines.
 #include "fuzz_support.h"
 #include "rules/pattern_set.h"
 #include "rules/well_formed_utf8.h"
 
+#include <algorithm>
 #include <variant>
 
 using namespace vesk;
@@ -76,6 +78,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t g = 0; matches && g < expected.groups.size(); ++g) {
             FUZZ_CHECK(expected.groups[g].begin == found.groups[g].begin);
             FUZZ_CHECK(expected.groups[g].end == found.groups[g].end);
+        }
+    }
+
+    // Scanned among other lines (its halves around it), the line must lose nothing either.
+    std::string firstScratch;
+    std::string secondScratch;
+    const std::size_t half = line.size() / 2;
+    const std::vector<std::string_view> lines{
+        line, wellFormedUtf8(line.substr(0, half), firstScratch),
+        wellFormedUtf8(line.substr(half), secondScratch), line};
+    std::string joined;
+    std::vector<std::size_t> ends;
+    for (const std::string_view each : lines) {
+        joined += each;
+        ends.push_back(joined.size());
+        joined += '\n';
+    }
+    PatternSet::ScanState state = set.newState();
+    set.scanLines(joined, ends, state);
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        for (std::size_t i = 0; i < patterns.size(); ++i) {
+            PatternMatch found;
+            if (set.mode(i) == PrefilterMode::None || !set.confirm(i, lines[l], found)) {
+                continue;
+            }
+            const auto& hits = state.lineHits();
+            const bool possible =
+                std::binary_search(hits.begin(), hits.end(),
+                                   PatternSet::ScanState::LineHit{static_cast<std::uint32_t>(l),
+                                                                  static_cast<unsigned>(i)});
+            if (!possible) {
+                std::fprintf(stderr, "pattern %zu lost on line %zu of the joined scan\n", i, l);
+            }
+            FUZZ_CHECK(possible);
         }
     }
     return 0;

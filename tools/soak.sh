@@ -34,11 +34,16 @@ fi
 cmake --build "$build" --target vesk_soak >/dev/null
 
 echo "soak: $minutes minutes, seed $seed, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+# The game's journal grows by gigabytes in an hour: its folder goes however the soak ends,
+# a crash included.
+work=$(mktemp -d "${TMPDIR:-/tmp}/vesk_soak-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+soak=("$build/tests/soak/vesk_soak" --minutes "$minutes" --seed "$seed" --keep "$work")
 if [ "$xvfb" = 1 ]; then
     export QT_QPA_PLATFORM=xcb
-    exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-        "$build/tests/soak/vesk_soak" --minutes "$minutes" --seed "$seed"
+    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "${soak[@]}"
+else
+    unset DISPLAY
+    export QT_QPA_PLATFORM=offscreen
+    "${soak[@]}"
 fi
-unset DISPLAY
-export QT_QPA_PLATFORM=offscreen
-exec "$build/tests/soak/vesk_soak" --minutes "$minutes" --seed "$seed"

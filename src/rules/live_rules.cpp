@@ -17,6 +17,16 @@ struct alignas(64) LiveRules::ThreadRoom {
     LineOutcome outcome;
     std::string utf8;   // the line in UTF-8, when the engine cannot read it as it came
     std::string joined; // the line joined to the shown start
+    // A piece's lines as the engine reads them, one after another, each followed by '\n',
+    // where each line's '\n' is, and where each came from.
+    std::string engineText;
+    std::vector<std::size_t> ends;
+    struct Scanned {
+        BatchLine line;
+        std::size_t begin = 0; // in engineText
+        bool countCharacters = false;
+    };
+    std::vector<Scanned> scanned;
 };
 
 // What the matching of one piece of a batch leaves for the batch, whichever thread did it.
@@ -46,10 +56,10 @@ void LiveRules::setEngine(RuleEngine engine) {
     m_threadRooms.resize(m_workers ? m_workers->parts() : 1);
 }
 
-const BatchVerdicts& LiveRules::matchLines(const BatchLines& lines, TextEncoding encoding) {
-    m_verdicts.clear();
+const VerdictRuns& LiveRules::matchLines(const BatchLines& lines, TextEncoding encoding) {
+    m_runs.clear();
     if (!active()) {
-        return m_verdicts;
+        return m_runs;
     }
     const std::size_t size = lines.text().size();
     const bool shared = size >= kBytesToShare && m_workers;
@@ -72,6 +82,7 @@ const BatchVerdicts& LiveRules::matchLines(const BatchLines& lines, TextEncoding
             if (!out) {
                 out = std::make_unique<Piece>();
             }
+            out->verdicts.clear();
             // Each piece cuts its own lines: those that begin in its share of the bytes.
             matchPiece(*room, *out, lines, encoding, lines.lineStartFrom(size * piece / pieces),
                        lines.lineStartFrom(size * (piece + 1) / pieces));
@@ -88,19 +99,16 @@ const BatchVerdicts& LiveRules::matchLines(const BatchLines& lines, TextEncoding
     std::string joined;
     for (std::size_t piece = 0; piece < pieces; ++piece) {
         Piece& out = *m_pieces[piece];
-        if (pieces == 1) {
-            std::swap(m_verdicts, out.verdicts);
-        } else {
-            m_verdicts.append(out.verdicts);
+        if (!out.verdicts.empty()) {
+            m_runs.push_back(&out.verdicts);
         }
-        out.verdicts.clear();
         for (Piece::Waiting& waiting : out.waiting) {
             queueActions(waiting.firing,
                          engineLine(lines.whole(waiting.line, joined), encoding, utf8));
         }
         out.waiting.clear();
     }
-    return m_verdicts;
+    return m_runs;
 }
 
 void LiveRules::matchLine(std::string_view line, TextEncoding encoding, LineVerdict& verdict) {
@@ -125,24 +133,49 @@ void LiveRules::matchLine(std::string_view line, TextEncoding encoding, LineVerd
 
 void LiveRules::matchPiece(ThreadRoom& room, Piece& out, const BatchLines& lines,
                            TextEncoding encoding, std::size_t from, std::size_t to) {
+    // The piece's lines are scanned in one pass, then matched one by one.
+    room.engineText.clear();
+    room.ends.clear();
+    room.scanned.clear();
     lines.forEach(from, to, room.joined, [&](BatchLine line, std::string_view whole) {
-        matchOne(room, out, line, whole, encoding);
+        const std::string_view wellFormed = engineLine(whole, encoding, room.utf8);
+        room.scanned.push_back(
+            {line, room.engineText.size(), countsCharacters(encoding, wellFormed, whole)});
+        room.engineText += wellFormed;
+        room.ends.push_back(room.engineText.size());
+        room.engineText += '\n';
     });
+    m_engine.scanWellFormedLines(room.matcher, room.engineText, room.ends);
+    const std::string_view text = room.engineText;
+    for (std::size_t i = 0; i < room.scanned.size(); ++i) {
+        const ThreadRoom::Scanned& line = room.scanned[i];
+        m_engine.matchScannedLine(room.matcher, i,
+                                  text.substr(line.begin, room.ends[i] - line.begin), world(),
+                                  room.outcome);
+        takeOutcome(room, out, line.line, line.countCharacters);
+    }
 }
 
 void LiveRules::matchOne(ThreadRoom& room, Piece& out, BatchLine at, std::string_view line,
                          TextEncoding encoding) {
     const std::string_view wellFormed = engineLine(line, encoding, room.utf8);
     m_engine.matchWellFormedLine(room.matcher, wellFormed, world(), room.outcome);
+    takeOutcome(room, out, at, countsCharacters(encoding, wellFormed, line));
+}
+
+// The engine's offsets are in its UTF-8 line; a Windows-1252 line has one byte a
+// character (so an ASCII line has the engine's offsets), and a UTF-8 line from the
+// decoder is the engine's own.
+bool LiveRules::countsCharacters(TextEncoding encoding, std::string_view wellFormed,
+                                 std::string_view line) {
+    return encoding == TextEncoding::Windows1252 && wellFormed.size() != line.size();
+}
+
+void LiveRules::takeOutcome(ThreadRoom& room, Piece& out, BatchLine at, bool countCharacters) {
     if (room.outcome.firings.empty()) {
         return;
     }
-    // The engine's offsets are in its UTF-8 line; a Windows-1252 line has one byte a
-    // character (so an ASCII line has the engine's offsets), and a UTF-8 line from the
-    // decoder is the engine's own.
-    addVerdict(room.outcome, at,
-               encoding == TextEncoding::Windows1252 && wellFormed.size() != line.size(),
-               out.verdicts);
+    addVerdict(room.outcome, at, countCharacters, out.verdicts);
     for (RuleFiring& firing : room.outcome.firings) {
         if (waitsToAct(firing)) {
             out.waiting.push_back({std::move(firing), at});

@@ -55,7 +55,7 @@ public:
     bool active() const override { return m_enabled && !m_engine.book().rules.empty(); }
     bool expandsCommands() const override { return m_enabled && !m_engine.book().aliases.empty(); }
     // A flood's long batches are shared out among a thread for each core.
-    const BatchVerdicts& matchLines(const BatchLines& lines, TextEncoding encoding) override;
+    const VerdictRuns& matchLines(const BatchLines& lines, TextEncoding encoding) override;
     // One line alone, as matchLines does.
     void matchLine(std::string_view line, TextEncoding encoding, LineVerdict& verdict);
     // Below this many bytes (about 256 lines of a flood) a batch is matched on the caller's
@@ -87,6 +87,9 @@ private:
                     std::size_t from, std::size_t to);
     void matchOne(ThreadRoom& room, Piece& out, BatchLine at, std::string_view line,
                   TextEncoding encoding);
+    void takeOutcome(ThreadRoom& room, Piece& out, BatchLine at, bool countCharacters);
+    static bool countsCharacters(TextEncoding encoding, std::string_view wellFormed,
+                                 std::string_view line);
     // A matched line's verdict added to `verdicts`, the speech taken from its firings.
     // `countCharacters`: the engine's offsets are in a UTF-8 copy of a Windows-1252 line.
     void addVerdict(LineOutcome& outcome, BatchLine line, bool countCharacters,
@@ -112,7 +115,7 @@ private:
     std::vector<std::unique_ptr<ThreadRoom>> m_threadRooms;
     // What each piece of the last long batch left, kept for the next.
     std::vector<std::unique_ptr<Piece>> m_pieces;
-    BatchVerdicts m_verdicts;
+    VerdictRuns m_runs; // the pieces' verdicts
     // What the rules' firings leave for when the batch is shown, in their order: a
     // command (UTF-8), or a call of the rule's esegui with its firing.
     struct Pending {

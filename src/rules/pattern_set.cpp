@@ -5,6 +5,7 @@
 
 #include <hs.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vesk {
@@ -54,23 +55,30 @@ PatternSet::ScanState PatternSet::newState() const {
         }
     }
     state.m_mayMatch.assign(m_patterns.size(), 0);
+    state.m_lastLine.assign(m_patterns.size(), 0);
     for (std::size_t i = 0; i < m_patterns.size(); ++i) {
         state.m_mayMatch[i] = m_modes[i] == PrefilterMode::None ? 1 : 0;
     }
     return state;
 }
 
-// Compiles every pattern into one database. Each is first checked alone (cheap, without
-// building anything): one Vectorscan refuses is tried as a prefilter, and left to PCRE2
-// alone when it is refused even so.
+// Compiles every pattern into one database. Each is first widened where Vectorscan lacks
+// a construct, then checked alone (cheap, without building anything): one Vectorscan
+// refuses is tried as a prefilter, and left to PCRE2 alone when it is refused even so.
 void PatternSet::buildDatabase(const std::vector<std::string>& patterns) {
-    constexpr unsigned kFlags = HS_FLAG_UTF8 | HS_FLAG_SINGLEMATCH | HS_FLAG_ALLOWEMPTY;
+    // Every match is reported, not just the first, and ^ and $ hold at each '\n', so that
+    // many lines can be scanned at once.
+    constexpr unsigned kFlags = HS_FLAG_UTF8 | HS_FLAG_MULTILINE;
     std::vector<std::string> expressions(patterns.size());
     std::vector<unsigned> flags(patterns.size(), kFlags);
+    // Refused, or able to match nothing at all: such a pattern would be reported at every
+    // byte, and matches almost any line anyway.
     const auto accepted = [](const std::string& expression, unsigned flags) {
         hs_expr_info_t* info = nullptr;
         hs_compile_error_t* error = nullptr;
-        const bool ok = hs_expression_info(expression.c_str(), flags, &info, &error) == HS_SUCCESS;
+        const bool ok =
+            hs_expression_info(expression.c_str(), flags, &info, &error) == HS_SUCCESS &&
+            info->min_width > 0;
         std::free(info);
         if (error != nullptr) {
             hs_free_compile_error(error);
@@ -81,8 +89,9 @@ void PatternSet::buildDatabase(const std::vector<std::string>& patterns) {
         if (m_modes[i] == PrefilterMode::None) {
             continue;
         }
-        const auto ascii = asciiPrefilter(patterns[i]);
-        expressions[i] = ascii ? *ascii : patterns[i];
+        const std::string widened = widenedForVectorscan(patterns[i]);
+        const auto ascii = asciiPrefilter(widened);
+        expressions[i] = ascii ? *ascii : widened;
         flags[i] = kFlags | (ascii ? 0 : HS_FLAG_UCP);
         if (accepted(expressions[i], flags[i])) {
             m_modes[i] =
@@ -136,6 +145,77 @@ int PatternSet::onMatch(unsigned id, unsigned long long, unsigned long long, uns
         state.m_found.push_back(id);
     }
     return 0;
+}
+
+namespace {
+
+// Where the lines of one scan end, and which line a match's end falls in.
+struct JoinedLines {
+    std::span<const std::size_t> ends;
+    PatternSet::ScanState* state = nullptr;
+    std::size_t line = 0;
+    bool inOrder = true;
+};
+
+} // namespace
+
+int PatternSet::onLinesMatch(unsigned id, unsigned long long, unsigned long long to, unsigned,
+                             void* context) {
+    auto& lines = *static_cast<JoinedLines*>(context);
+    const std::size_t last = to == 0 ? 0 : static_cast<std::size_t>(to - 1);
+    // Matches come by where they end, nearly always in order: the line moves forward.
+    if (lines.line > 0 && last <= lines.ends[lines.line - 1]) {
+        lines.line = static_cast<std::size_t>(
+            std::lower_bound(lines.ends.begin(), lines.ends.end(), last) - lines.ends.begin());
+        lines.inOrder = false;
+    }
+    while (lines.line + 1 < lines.ends.size() && lines.ends[lines.line] < last) {
+        ++lines.line;
+    }
+    ScanState& state = *lines.state;
+    const auto mark = static_cast<std::uint32_t>(lines.line + 1);
+    if (state.m_lastLine[id] != mark) {
+        state.m_lastLine[id] = mark;
+        state.m_hits.push_back({static_cast<std::uint32_t>(lines.line), id});
+    }
+    return 0;
+}
+
+void PatternSet::scanLines(std::string_view joined, std::span<const std::size_t> ends,
+                           ScanState& state) const {
+    state.m_hits.clear();
+    if (ends.empty()) {
+        return;
+    }
+    const bool scanned = m_database && state.m_scratch && [&] {
+        JoinedLines lines{ends, &state};
+        const bool ok =
+            vectorscanBuild().scan(m_database.get(), joined.data(),
+                                   static_cast<unsigned>(joined.size()), 0, state.m_scratch.get(),
+                                   &PatternSet::onLinesMatch, &lines) == HS_SUCCESS;
+        // In order of lines already; within a line, by where the matches end.
+        std::sort(state.m_hits.begin(), state.m_hits.end());
+        if (!lines.inOrder) {
+            state.m_hits.erase(std::unique(state.m_hits.begin(), state.m_hits.end()),
+                               state.m_hits.end());
+        }
+        return ok;
+    }();
+    for (const ScanState::LineHit& hit : state.m_hits) {
+        state.m_lastLine[hit.pattern] = 0;
+    }
+    if (!scanned && m_database) {
+        // Unable to tell: every pattern is confirmed on every line.
+        state.m_hits.clear();
+        for (std::size_t line = 0; line < ends.size(); ++line) {
+            for (std::size_t i = 0; i < m_modes.size(); ++i) {
+                if (m_modes[i] != PrefilterMode::None) {
+                    state.m_hits.push_back(
+                        {static_cast<std::uint32_t>(line), static_cast<unsigned>(i)});
+                }
+            }
+        }
+    }
 }
 
 void PatternSet::scan(std::string_view line, ScanState& state) const {

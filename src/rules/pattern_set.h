@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -43,6 +44,15 @@ public:
         // among them.
         const std::vector<unsigned>& found() const { return m_found; }
 
+        // What the last scanLines found: a pattern that may match a line, by line and then
+        // by pattern, once each; those PCRE2 alone checks are not among them.
+        struct LineHit {
+            std::uint32_t line = 0;
+            unsigned pattern = 0;
+            auto operator<=>(const LineHit&) const = default;
+        };
+        const std::vector<LineHit>& lineHits() const { return m_hits; }
+
     private:
         friend class PatternSet;
         std::unique_ptr<hs_scratch, ScratchDeleter> m_scratch;
@@ -50,6 +60,9 @@ public:
         std::vector<std::uint8_t> m_mayMatch;
         std::vector<unsigned> m_found; // the flags the last scan set, to clear them
         MatchRoom m_room;
+        std::vector<LineHit> m_hits;
+        // For each pattern, 1 + the line it was last found on in this scan, or 0.
+        std::vector<std::uint32_t> m_lastLine;
     };
 
     PatternSet();
@@ -70,6 +83,12 @@ public:
     // Scans a well-formed UTF-8 line once; afterwards the state's mayMatch tells which
     // patterns need confirming. Threads may scan at once, each in a state of its own.
     void scan(std::string_view line, ScanState& state) const;
+    // Scans many well-formed UTF-8 lines in one pass, which is cheaper than one scan a
+    // line: `joined` holds them one after the other, each followed by '\n', and `ends`
+    // where each line's '\n' is. Afterwards the state's lineHits tell which patterns may
+    // match which line.
+    void scanLines(std::string_view joined, std::span<const std::size_t> ends,
+                   ScanState& state) const;
     // PCRE2 alone, for a pattern that scan left possible.
     bool confirm(std::size_t pattern, std::string_view line, PatternMatch& found,
                  ScanState& state) const {
@@ -90,6 +109,8 @@ private:
     };
     static int onMatch(unsigned id, unsigned long long from, unsigned long long to, unsigned flags,
                        void* context);
+    static int onLinesMatch(unsigned id, unsigned long long from, unsigned long long to,
+                            unsigned flags, void* context);
     void buildDatabase(const std::vector<std::string>& patterns);
 
     std::vector<PcrePattern> m_patterns;

@@ -13,4 +13,12 @@ namespace vesk {
 // too (\p, \X, POSIX classes, caseless matching, quoting, verbs).
 std::optional<std::string> asciiPrefilter(std::string_view pattern);
 
+// The pattern with what Vectorscan refuses even as a prefilter made into what it takes,
+// matching every line the pattern matches, even among other lines: a branch reset group
+// "(?|" becomes a plain group (unless something in the pattern refers to groups by number
+// or name, which the reset changes); \K, which only moves where a match is said to start,
+// goes; the anchors of the subject's start and end become those of a line's. Any other
+// pattern comes back as it is.
+std::string widenedForVectorscan(std::string_view pattern);
+
 } // namespace vesk

@@ -96,12 +96,17 @@ RuleEngine::LineMatcher RuleEngine::newMatcher() const {
     return matcher;
 }
 
-void RuleEngine::matchWellFormedLine(LineMatcher& matcher, std::string_view line,
-                                     std::optional<RuleWorld> world, LineOutcome& outcome) {
+// An outcome with nothing fired yet; false when there are no rules to fire.
+bool RuleEngine::startOutcome(std::string_view line, LineOutcome& outcome) const {
     outcome.firings.clear();
     outcome.hidden = false;
     outcome.line = line;
-    if (m_book.rules.empty()) {
+    return !m_book.rules.empty();
+}
+
+void RuleEngine::matchWellFormedLine(LineMatcher& matcher, std::string_view line,
+                                     std::optional<RuleWorld> world, LineOutcome& outcome) {
+    if (!startOutcome(line, outcome)) {
         return;
     }
     if (m_timings == nullptr) {
@@ -111,14 +116,45 @@ void RuleEngine::matchWellFormedLine(LineMatcher& matcher, std::string_view line
         m_rulePatterns.scan(line, matcher.scan);
         m_timings->scan += std::chrono::steady_clock::now() - start;
     }
-    // The few rules the scan found, sorted, then merged with those PCRE2 alone checks
-    // (in file order already): every line sorts a handful, not all of them.
+    // The few rules the scan found, sorted: every line sorts a handful, not all of them.
     std::vector<unsigned>& found = matcher.found;
     found.assign(matcher.scan.found().begin(), matcher.scan.found().end());
+    std::sort(found.begin(), found.end());
+    matchFound(matcher, line, world, outcome);
+}
+
+void RuleEngine::scanWellFormedLines(LineMatcher& matcher, std::string_view joined,
+                                     std::span<const std::size_t> ends) const {
+    matcher.nextHit = 0;
+    m_rulePatterns.scanLines(joined, ends, matcher.scan);
+}
+
+void RuleEngine::matchScannedLine(LineMatcher& matcher, std::size_t index, std::string_view line,
+                                  std::optional<RuleWorld> world, LineOutcome& outcome) {
+    if (!startOutcome(line, outcome)) {
+        return;
+    }
+    // The scan's hits come by line, and within a line by rule.
+    const auto& hits = matcher.scan.lineHits();
+    std::size_t& next = matcher.nextHit;
+    while (next < hits.size() && hits[next].line < index) {
+        ++next;
+    }
+    matcher.found.clear();
+    for (; next < hits.size() && hits[next].line == index; ++next) {
+        matcher.found.push_back(hits[next].pattern);
+    }
+    matchFound(matcher, line, world, outcome);
+}
+
+// Merges the rules the scan found (sorted) with those PCRE2 alone checks (in file order
+// already), and confirms them in turn.
+void RuleEngine::matchFound(LineMatcher& matcher, std::string_view line,
+                            std::optional<RuleWorld> world, LineOutcome& outcome) {
+    const std::vector<unsigned>& found = matcher.found;
     if (found.empty() && m_pcreOnlyRules.empty()) {
         return;
     }
-    std::sort(found.begin(), found.end());
     std::span<const unsigned> candidates = found;
     if (found.empty()) {
         candidates = m_pcreOnlyRules;

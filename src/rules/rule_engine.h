@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -91,11 +92,20 @@ public:
         std::vector<unsigned> found;
         std::vector<unsigned> candidates;
         PatternMatch match;
+        std::size_t nextHit = 0; // the first of the scanned lines' hits not yet used
     };
     LineMatcher newMatcher() const;
     // matchWellFormedLine in `matcher`.
     void matchWellFormedLine(LineMatcher& matcher, std::string_view line,
                              std::optional<RuleWorld> world, LineOutcome& outcome);
+    // The same for many lines, cheaper than one at a time: scanWellFormedLines scans them
+    // all (`joined` holds them one after the other, each followed by '\n', and `ends`
+    // where each line's '\n' is), then matchScannedLine matches each, in order, by its
+    // index among them.
+    void scanWellFormedLines(LineMatcher& matcher, std::string_view joined,
+                             std::span<const std::size_t> ends) const;
+    void matchScannedLine(LineMatcher& matcher, std::size_t index, std::string_view line,
+                          std::optional<RuleWorld> world, LineOutcome& outcome);
 
     // Every rule whose gmcp names the package (compared without regard to case, as GMCP
     // names are) fires, in file order, until one that stops the others; %{campo} in its
@@ -127,6 +137,9 @@ private:
     static bool appliesIn(const Rule& rule, std::optional<RuleWorld> world) {
         return rule.active && (!rule.world || !world || world->isNamed(*rule.world));
     }
+    bool startOutcome(std::string_view line, LineOutcome& outcome) const;
+    void matchFound(LineMatcher& matcher, std::string_view line, std::optional<RuleWorld> world,
+                    LineOutcome& outcome);
     bool confirm(std::size_t rule, std::string_view line, LineMatcher& matcher);
     void addFiring(std::size_t index, std::string_view line, const PatternMatch& match,
                    const MessageFields* fields, LineOutcome& outcome) const;

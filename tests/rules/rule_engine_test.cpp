@@ -67,6 +67,11 @@ const MatchCase kMatchCases[] = {
     {"caseless accented letter", "(?i)^(NICCOLÒ)$", "niccolò", true, "niccolò|niccolò|"},
     {"Unicode property", R"(^(\p{Lu}))", "Èrcole", true, "Èrcole|È|"},
     {"bracket first in a class", R"(^([]a]+)$)", "]a]", true, "]a]|]a]|"},
+    {"branch reset numbers each branch's groups alike", R"((?|(\w+) ti paga|(\w+) ti deve))",
+     "Ugo ti deve 3", true, "Ugo ti deve 3|Ugo|"},
+    {"branch reset with a back reference", R"(^(?|(a)|(b))\1$)", "bb", true, "bb|b|"},
+    {"\\K moves the start only", R"(oro \K(\d+))", "oro 12", true, "oro 12|12|"},
+    {"branch reset signs kept in a class", R"(^[(?|]+$)", "(?|", true, "(?|||"},
 };
 
 TEST(RuleEngineTest, MatchesAndFillsGroups) {
@@ -83,14 +88,17 @@ TEST(RuleEngineTest, MatchesAndFillsGroups) {
 }
 
 TEST(RuleEngineTest, EveryKindOfPatternIsTakenByOneOfTheStages) {
-    RuleEngine engine = loaded(rule("literal", "orco") + rule("prefilter", R"((\w+) \1)") +
-                               rule("pcre", R"((?|o(r)co|(c)d))"));
+    RuleEngine engine =
+        loaded(rule("literal", "orco") + rule("prefilter", R"((\w+) \1)") +
+               rule("pcre", R"((?|o(r)co|(c)d)\1)") + rule("widened", R"((?|o(r)co|(c)d))"));
     EXPECT_EQ(engine.prefilterMode(0), PrefilterMode::Exact);
     EXPECT_EQ(engine.prefilterMode(1), PrefilterMode::Approximate);
     EXPECT_EQ(engine.prefilterMode(2), PrefilterMode::None);
-    EXPECT_EQ(firedNames(engine, "orco orco cd"),
-              (std::vector<std::string>{"literal", "prefilter", "pcre"}));
-    EXPECT_EQ(firedNames(engine, "cd"), std::vector<std::string>{"pcre"});
+    EXPECT_EQ(engine.prefilterMode(3), PrefilterMode::Approximate);
+    EXPECT_EQ(firedNames(engine, "orco orco cdc"),
+              (std::vector<std::string>{"literal", "prefilter", "pcre", "widened"}));
+    EXPECT_EQ(firedNames(engine, "cdc"), (std::vector<std::string>{"pcre", "widened"}));
+    EXPECT_EQ(firedNames(engine, "cd"), std::vector<std::string>{"widened"});
 }
 
 // Some builds of Vectorscan lost a literal that ends a short line when another literal

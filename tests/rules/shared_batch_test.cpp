@@ -82,7 +82,7 @@ Outcome matchAll(const std::vector<std::string>& lines, TextEncoding encoding, b
             starts.push_back(text.size());
             text += line + "\r\n";
         }
-        const auto verdicts = rules.matchLines(BatchLines(text, false), encoding).byLine();
+        const auto verdicts = verdictsByLine(rules.matchLines(BatchLines(text, false), encoding));
         for (const std::size_t start : starts) {
             const auto verdict = verdicts.find(start);
             outcome.verdicts.push_back(

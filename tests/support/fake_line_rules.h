@@ -17,7 +17,7 @@ public:
 
     bool active() const override { return true; }
     bool expandsCommands() const override { return false; }
-    const BatchVerdicts& matchLines(const BatchLines& lines, TextEncoding) override {
+    const VerdictRuns& matchLines(const BatchLines& lines, TextEncoding) override {
         m_verdicts.clear();
         std::string joined;
         lines.forEach(0, lines.text().size(), joined, [&](BatchLine line, std::string_view whole) {
@@ -25,7 +25,7 @@ public:
             matchLine(whole, verdict);
             m_verdicts.add(line, verdict);
         });
-        return m_verdicts;
+        return m_runs;
     }
     void matchLine(std::string_view line, LineVerdict& verdict) {
         seen.emplace_back(line);
@@ -57,6 +57,7 @@ public:
 private:
     std::vector<std::string> m_pending;
     BatchVerdicts m_verdicts;
+    VerdictRuns m_runs{&m_verdicts};
 };
 
 // Keeps the alerts raised, each with the rows it names.

@@ -64,14 +64,6 @@ struct BatchVerdicts {
             alerts.push_back({line, std::move(verdict.alerts)});
         }
     }
-    // Another run of lines' verdicts, all after these; its alerts are moved.
-    void append(BatchVerdicts& after) {
-        hidden.insert(hidden.end(), after.hidden.begin(), after.hidden.end());
-        highlights.insert(highlights.end(), after.highlights.begin(), after.highlights.end());
-        for (Alerts& lineAlerts : after.alerts) {
-            alerts.push_back(std::move(lineAlerts));
-        }
-    }
     // The verdict of every line touched, by where it begins in the batch.
     std::map<std::size_t, LineVerdict> byLine() const {
         std::map<std::size_t, LineVerdict> verdicts;
@@ -88,6 +80,19 @@ struct BatchVerdicts {
     }
 };
 
+// A batch's verdicts as the runs of lines they were matched in, one after another: the
+// runs' lists are read where they are, never copied into one.
+using VerdictRuns = std::vector<const BatchVerdicts*>;
+
+// The verdict of every line touched, by where it begins in the batch.
+inline std::map<std::size_t, LineVerdict> verdictsByLine(const VerdictRuns& runs) {
+    std::map<std::size_t, LineVerdict> verdicts;
+    for (const BatchVerdicts* run : runs) {
+        verdicts.merge(run->byLine());
+    }
+    return verdicts;
+}
+
 // The player's rules, as the receiving side sees them (the rules engine outside the core
 // implements this).
 class LineRules {
@@ -97,7 +102,7 @@ public:
     virtual bool active() const = 0;
     // A batch of received text, in the link's encoding: its lines' verdicts, kept until
     // the next call.
-    virtual const BatchVerdicts& matchLines(const BatchLines& lines, TextEncoding encoding) = 0;
+    virtual const VerdictRuns& matchLines(const BatchLines& lines, TextEncoding encoding) = 0;
     // The batch whose lines were matched is on the screen: what the rules send goes now.
     virtual void batchShown() = 0;
     // Whether any alias could act on a typed command or a macro line.

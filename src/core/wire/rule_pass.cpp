@@ -163,16 +163,21 @@ bool passLines(LineRules& rules, std::string& batch, TextEncoding encoding,
                AttributeChanges& changes, bool coloured, std::string& hidden, AlertSink* alerts,
                std::vector<HiddenPlace>* places, const BatchLines& lines) {
     // The rules cut the lines themselves, a long batch in parts on many threads.
-    const BatchVerdicts& verdicts = rules.matchLines(lines, encoding);
-    if (verdicts.empty()) {
+    const VerdictRuns& runs = rules.matchLines(lines, encoding);
+    if (std::all_of(runs.begin(), runs.end(),
+                    [](const BatchVerdicts* verdicts) { return verdicts->empty(); })) {
         return coloured;
     }
     // The lines really hidden, in order: a line begun on the screen stays.
     std::vector<BatchLine> hiddenLines;
-    for (const BatchLine line : verdicts.hidden) {
-        if (lines.shown(line) == 0) {
-            hiddenLines.push_back(line);
+    std::size_t highlightCount = 0;
+    for (const BatchVerdicts* verdicts : runs) {
+        for (const BatchLine line : verdicts->hidden) {
+            if (lines.shown(line) == 0) {
+                hiddenLines.push_back(line);
+            }
         }
+        highlightCount += verdicts->highlights.size();
     }
     // Whether a line is hidden, asked in line order.
     std::size_t nextHidden = 0;
@@ -183,20 +188,22 @@ bool passLines(LineRules& rules, std::string& batch, TextEncoding encoding,
         return nextHidden < hiddenLines.size() && hiddenLines[nextHidden].begin == line.begin;
     };
     std::vector<BatchHighlight> highlights;
-    highlights.reserve(verdicts.highlights.size());
-    for (const BatchVerdicts::Highlight& highlight : verdicts.highlights) {
-        const BatchLine line = highlight.line;
-        if (hiddenNow(line)) {
-            continue;
-        }
-        const std::size_t shown = lines.shown(line);
-        const std::size_t size = shown + line.end - line.begin;
-        const std::size_t begin = std::clamp(highlight.span.begin, shown, size);
-        const std::size_t stop = std::clamp(highlight.span.end, begin, size);
-        if (begin < stop) {
-            highlights.push_back({{line.begin, line.end},
-                                  {line.begin + begin - shown, line.begin + stop - shown},
-                                  highlight.span.colour});
+    highlights.reserve(highlightCount);
+    for (const BatchVerdicts* verdicts : runs) {
+        for (const BatchVerdicts::Highlight& highlight : verdicts->highlights) {
+            const BatchLine line = highlight.line;
+            if (hiddenNow(line)) {
+                continue;
+            }
+            const std::size_t shown = lines.shown(line);
+            const std::size_t size = shown + line.end - line.begin;
+            const std::size_t begin = std::clamp(highlight.span.begin, shown, size);
+            const std::size_t stop = std::clamp(highlight.span.end, begin, size);
+            if (begin < stop) {
+                highlights.push_back({{line.begin, line.end},
+                                      {line.begin + begin - shown, line.begin + stop - shown},
+                                      highlight.span.colour});
+            }
         }
     }
     std::vector<Span> hiddenSpans;
@@ -207,17 +214,19 @@ bool passLines(LineRules& rules, std::string& batch, TextEncoding encoding,
     if (alerts != nullptr) {
         nextHidden = 0;
         std::string joined;
-        for (const BatchVerdicts::Alerts& lineAlerts : verdicts.alerts) {
-            const BatchLine line = lineAlerts.line;
-            if (hiddenNow(line)) {
-                continue;
+        for (const BatchVerdicts* verdicts : runs) {
+            for (const BatchVerdicts::Alerts& lineAlerts : verdicts->alerts) {
+                const BatchLine line = lineAlerts.line;
+                if (hiddenNow(line)) {
+                    continue;
+                }
+                // The speech reader knows the line by the rows the screen shows.
+                const std::string_view own =
+                    std::string_view(batch).substr(line.begin, line.end - line.begin);
+                alerts->alert(lines.storedLines() ? concat({lines.whole(line, joined), kCrLf})
+                                                  : FormatBatch(own, encoding),
+                              encoding, lineAlerts.texts);
             }
-            // The speech reader knows the line by the rows the screen shows.
-            alerts->alert(lines.storedLines() ? concat({lines.whole(line, joined), kCrLf})
-                                              : FormatBatch(std::string_view(batch).substr(
-                                                                line.begin, line.end - line.begin),
-                                                            encoding),
-                          encoding, lineAlerts.texts);
         }
     }
     if (hiddenSpans.empty() && highlights.empty()) {
