@@ -15,7 +15,6 @@
 #include <sys/ioctl.h>
 #endif
 
-#include <algorithm>
 #include <utility>
 
 namespace vesk {
@@ -307,17 +306,11 @@ bool QtSocket::pullReceived() {
     if (m_socket == nullptr) {
         return false;
     }
-    // Read in place after what is held: a copy of its own (readAll) would take another
-    // read-ahead's worth at each batch of a flood, which the heap then keeps.
-    const qint64 waiting = m_socket->bytesAvailable();
-    if (waiting <= 0) {
-        return false;
-    }
-    const std::size_t held = m_received.size();
-    m_received.resize(held + static_cast<std::size_t>(waiting));
-    const qint64 read = m_socket->read(m_received.data() + held, waiting);
-    m_received.resize(held + static_cast<std::size_t>(std::max<qint64>(read, 0)));
-    return read > 0;
+    // readAll rather than a read into m_received: Qt hands over its buffer's block then,
+    // where a read in place left it keeping one (a soak held 1 MiB more in use).
+    const QByteArray bytes = m_socket->readAll();
+    m_received.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return !bytes.isEmpty();
 }
 
 bool QtSocket::moreWaiting() const {
